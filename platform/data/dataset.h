@@ -1,0 +1,175 @@
+#pragma once
+// A data set: a static snapshot of rows with a current record, the states
+// inactive, browse, edit, insert and calc, the record operations, and the
+// events that program handlers hook into.
+//
+// Leaving a row, whatever the cause (a move, a refresh, an insert, a move of
+// the master), first finishes the pending edit: a changed row is stored
+// (before-post handler, declared conditions, write, after-post), an
+// unchanged edit or insert is dropped. An exception anywhere in that chain
+// (the silent Abort included) stops the whole operation before anything
+// moves. Closing drops a pending edit without storing it.
+
+#include "platform/data/field.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::data {
+
+class Connection;
+class DataSource;
+
+using Record = QVector<QVariant>;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(DataSet &)>;
+
+    explicit DataSet(Connection *connection, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    Connection *connection() const { return connection_; }
+    // The component name that prefixes the data-set errors ("ADOTable2: ...").
+    QString name() const { return objectName(); }
+
+    // Declared fields, in order; calculated fields are never stored.
+    Field *addField(const QString &name, FieldKind kind, int size = 0);
+    Field *addCalcField(const QString &name, FieldKind kind = FieldKind::Float);
+    int fieldCount() const { return int(fields_.size()); }
+    Field *field(int i) const { return fields_[size_t(i)].get(); }
+    Field *findField(const QString &name) const; // case-insensitive; nullptr
+    Field *fieldByName(const QString &name) const; // throws "<name>: Field 'x' not found"
+
+    DataSetState state() const { return state_; }
+    bool isActive() const { return state_ != DataSetState::Inactive; }
+    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool isModified() const { return modified_; }
+    virtual bool isReadOnly() const { return false; }
+
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveBy(int distance);
+    void moveTo(int row); // row in the snapshot (grids)
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return rowCount() == 0; }
+    // Rows in the snapshot, a row being inserted included.
+    int rowCount() const { return int(rows_.size()); }
+    int recordCount() const { return rowCount(); }
+    int currentRow() const { return cur_; } // -1 without a current record
+
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void refresh();
+    // Stores a changed pending row, drops an unchanged one.
+    void checkBrowseMode();
+
+    // Value of a field in any row of the snapshot (the edit buffer for the
+    // current row while it is edited).
+    QVariant rowValue(int row, int fieldIndex) const;
+    // The key of the current stored row (SQLite rowid; NULL for a new row).
+    QVariant currentKey() const;
+
+    // Events, called with this data set. A handler refuses an operation by
+    // throwing (platform::Abort for no message).
+    Handler beforePost, afterPost, beforeDelete, afterDelete, beforeInsert, afterInsert,
+        beforeEdit, afterScroll, onNewRecord, onCalcFields, afterOpen, beforeClose;
+
+    // Error with the component name in front.
+    [[noreturn]] void error(const QString &text) const;
+
+    // Value access for Field.
+    QVariant currentValue(int fieldIndex) const;
+    void setCurrentValue(int fieldIndex, const QVariant &v);
+
+    // A data set that follows this one (a detail table, a query whose
+    // parameters come from this one's current row).
+    void addFollower(DataSet *follower);
+    void removeFollower(DataSet *follower);
+
+signals:
+    void activeChanged();
+    void stateChanged();
+    // The rows of the snapshot were replaced, added or removed.
+    void rowsReset();
+    // The current record moved or was replaced (not a field edit).
+    void recordChanged();
+    // One field of the current record took a new value.
+    void fieldChanged(platform::data::Field *field);
+
+protected:
+    // Reads the rows (values in field order, rowid in keys).
+    virtual void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) = 0;
+    // Writes a new row; fills key (and the record's auto-increment values).
+    virtual void writeInsert(Record &rec, QVariant &key);
+    virtual void writeUpdate(const Record &rec, const QVariant &key);
+    virtual void writeDelete(const QVariant &key);
+    // Re-reads one stored row after it was written (defaults, conversions).
+    virtual bool reread(const QVariant &key, Record &rec);
+    // Where a stored row belongs after posting: re-sorted tables re-read.
+    virtual bool resortAfterPost() const { return false; }
+    // Called on the followers when the record of what they follow changed.
+    virtual void leaderChanged(DataSet *leader, Field *field);
+    // Values a new record starts with (link fields of a detail).
+    virtual void initNewRecord(Record &rec);
+
+    void setFieldsFromColumns(const QStringList &names, const QStringList &declTypes,
+                              const std::vector<Record> &rows);
+    bool hasDeclaredFields() const { return declared_; }
+    void clearDynamicFields();
+    void reopenRows(); // close and open, keeping nothing
+    // Reads the rows anew; stands on keepKey's row, else near keepRow.
+    void loadRows(const QVariant &keepKey, int keepRow);
+
+    std::vector<DataSet *> followers_;
+
+private:
+    friend class Field;
+    void checkActive() const;
+    void leaveRow(); // finishes the pending edit and tells followers
+    void notifyFollowersLeaving();
+    void notifyFollowersChanged(Field *field = nullptr);
+    void calcRecord(Record &rec);
+    void checkConstraints();
+    void setState(DataSetState s);
+    void changeCurrent(int row, bool scrolled = true);
+    void startInsert(int at);
+    void dropInsertedRow();
+    void updateBofEof();
+
+    Connection *connection_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    bool declared_ = false;
+    std::vector<Record> rows_;
+    std::vector<QVariant> keys_;
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    DataSetState state_ = DataSetState::Inactive;
+    DataSetState savedState_ = DataSetState::Inactive;
+    Record buffer_;          // the edit buffer of the current row
+    const Record *calc_ = nullptr; // the record being calculated
+    bool modified_ = false;
+    int rowBeforeInsert_ = -1;
+    std::vector<DataSet *> leaders_;
+};
+
+} // namespace platform::data

@@ -1,0 +1,44 @@
+#pragma once
+// A read-only data set over an SQL text with :name parameters. Parameters
+// without an explicit value take the field of the same name in the current
+// row of the data source; while open, the query runs again whenever that
+// row changes. An unnamed result column is named "Expr" + (1000 + its
+// zero-based position), as the read-outs bound to it expect.
+
+#include "platform/data/dataset.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace platform::data {
+
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Connection *connection, QObject *parent = nullptr);
+
+    void setSql(const QStringList &lines);
+    QStringList sql() const { return lines_; }
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return source_; }
+    void setParamValue(const QString &name, const QVariant &value);
+    QStringList paramNames() const { return params_; }
+    bool isReadOnly() const override { return true; }
+
+    // The engine text (":name" replaced by "?") and the parameter order.
+    static QString parseParams(const QString &text, QStringList *names);
+    static QString columnName(const QString &engineName, int position);
+
+protected:
+    void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) override;
+    void leaderChanged(DataSet *leader, Field *field) override;
+
+private:
+    QStringList lines_;
+    QString engineSql_;
+    QStringList params_;
+    QHash<QString, QVariant> explicit_;
+    DataSource *source_ = nullptr;
+};
+
+} // namespace platform::data

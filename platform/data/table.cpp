@@ -1,0 +1,217 @@
+#include "platform/data/table.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/datasource.h"
+#include "platform/errors.h"
+
+namespace platform::data {
+
+namespace {
+
+QString q(const QString &name) { return Connection::quoteIdentifier(name); }
+
+} // namespace
+
+Table::Table(Connection *connection, const QString &tableName, QObject *parent)
+    : DataSet(connection, parent), tableName_(tableName)
+{
+}
+
+void Table::setMasterSource(DataSource *master, const QString &masterField, const QString &indexField)
+{
+    if (master_ && master_->dataSet())
+        master_->dataSet()->removeFollower(this);
+    master_ = master;
+    masterField_ = masterField;
+    indexField_ = indexField;
+    if (master_ && master_->dataSet())
+        master_->dataSet()->addFollower(this);
+}
+
+QVariant Table::masterValue() const
+{
+    if (!master_ || !master_->dataSet() || !master_->dataSet()->isActive())
+        return {};
+    const Field *f = master_->dataSet()->findField(masterField_);
+    return f ? f->value() : QVariant();
+}
+
+void Table::ensureFields()
+{
+    if (fieldCount() > 0)
+        return;
+    // No declared fields: take the table's own columns.
+    const ResultSet rs = connection()->select(
+        QStringLiteral("SELECT name, upper(type), pk FROM pragma_table_info(?)"), {tableName_});
+    if (rs.rows.empty())
+        error(QStringLiteral("Table '%1' does not exist").arg(tableName_));
+    for (const Row &r : rs.rows) {
+        const QString type = r[1].toString();
+        FieldKind kind = FieldKind::String;
+        if (r[2].toLongLong() == 1 && type == QLatin1String("INTEGER"))
+            kind = FieldKind::AutoInc;
+        else if (type.contains(QLatin1String("INT")))
+            kind = FieldKind::Integer;
+        else if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA"))
+                 || type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("NUM")))
+            kind = FieldKind::Float;
+        else if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+            kind = FieldKind::DateTime;
+        addField(r[0].toString(), kind);
+    }
+}
+
+QStringList Table::storedColumns() const
+{
+    QStringList cols;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!field(i)->isCalculated())
+            cols << field(i)->fieldName();
+    return cols;
+}
+
+QString Table::selectList() const
+{
+    QStringList parts;
+    for (const QString &c : storedColumns())
+        parts << q(c);
+    return parts.join(QStringLiteral(", "));
+}
+
+Record Table::fromStorage(const Row &row, int offset) const
+{
+    Record rec(fieldCount());
+    int k = offset;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field *f = field(i);
+        if (f->isCalculated())
+            continue;
+        const QVariant &raw = row[k++];
+        if (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo) {
+            rec[i] = raw.isNull() ? QVariant() : QVariant(raw.toString()); // never cut what is stored
+            continue;
+        }
+        try {
+            rec[i] = f->normalize(raw);
+        } catch (const ConvertError &) {
+            rec[i] = raw; // keep what the file holds rather than lose it
+        }
+    }
+    return rec;
+}
+
+void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
+{
+    ensureFields();
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(selectList(), q(tableName_));
+    QVariantList params;
+    QStringList order;
+    if (master_) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(q(indexField_));
+        shownMasterValue_ = masterValue();
+        params << shownMasterValue_;
+        order << q(indexField_);
+    }
+    for (const QString &f : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        order << q(f.trimmed());
+    order << QStringLiteral("rowid");
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    ResultSet rs = connection()->select(sql, params);
+    rows.reserve(rs.rows.size());
+    keys.reserve(rs.rows.size());
+    for (const Row &r : rs.rows) {
+        keys.push_back(r[0]);
+        rows.push_back(fromStorage(r, 1));
+    }
+}
+
+void Table::write(const QString &sql, const QVariantList &params, bool mustChange)
+{
+    connection()->begin();
+    try {
+        const qint64 n = connection()->execute(sql, params);
+        if (mustChange && n == 0)
+            throw DatabaseError(QStringLiteral(
+                "Row cannot be located for updating. Some values may have been changed since it was last read."));
+        connection()->commit();
+    } catch (...) {
+        connection()->rollback();
+        throw;
+    }
+}
+
+void Table::writeInsert(Record &rec, QVariant &key)
+{
+    QStringList cols, marks;
+    QVariantList params;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field *f = field(i);
+        if (f->isCalculated() || f->kind() == FieldKind::AutoInc)
+            continue;
+        cols << q(f->fieldName());
+        marks << QStringLiteral("?");
+        params << rec[i];
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(q(tableName_))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(q(tableName_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    write(sql, params, false);
+    key = qlonglong(connection()->lastInsertRowId());
+}
+
+void Table::writeUpdate(const Record &rec, const QVariant &key)
+{
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field *f = field(i);
+        if (f->isCalculated() || f->kind() == FieldKind::AutoInc)
+            continue;
+        sets << q(f->fieldName()) + QStringLiteral(" = ?");
+        params << rec[i];
+    }
+    if (sets.isEmpty())
+        return;
+    params << key;
+    write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(q(tableName_), sets.join(QStringLiteral(", "))),
+          params, true);
+}
+
+void Table::writeDelete(const QVariant &key)
+{
+    write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(q(tableName_)), {key}, true);
+}
+
+bool Table::reread(const QVariant &key, Record &rec)
+{
+    const ResultSet rs = connection()->select(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), q(tableName_)), {key});
+    if (rs.rows.empty())
+        return false;
+    rec = fromStorage(rs.rows.front(), 0);
+    return true;
+}
+
+void Table::leaderChanged(DataSet *leader, Field *field)
+{
+    if (!master_ || leader != master_->dataSet() || !isActive())
+        return;
+    if (field && field->fieldName().compare(masterField_, Qt::CaseInsensitive) != 0)
+        return;
+    const QVariant v = masterValue();
+    if (v == shownMasterValue_ && v.isNull() == shownMasterValue_.isNull() && leader->isActive())
+        return;
+    // The master moved: show its rows from the first one.
+    loadRows(QVariant(), 0);
+}
+
+void Table::initNewRecord(Record &rec)
+{
+    if (!master_)
+        return;
+    if (Field *f = findField(indexField_))
+        rec[f->index()] = f->normalize(masterValue());
+}
+
+} // namespace platform::data

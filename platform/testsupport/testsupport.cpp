@@ -1,0 +1,75 @@
+#include "platform/testsupport/testsupport.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace testsupport {
+
+DialogScript::DialogScript()
+{
+    platform::dialogs::setHandler([this](const Box &box) {
+        shown << box;
+        return queue.isEmpty() ? Button::None : queue.takeFirst();
+    });
+    platform::dialogs::setBeepHandler([this] { ++beeps; });
+}
+
+DialogScript::~DialogScript()
+{
+    platform::dialogs::setHandler({});
+    platform::dialogs::setBeepHandler({});
+}
+
+DialogScript &DialogScript::answer(Button b)
+{
+    queue << b;
+    return *this;
+}
+
+QStringList DialogScript::texts() const
+{
+    QStringList t;
+    for (const Box &b : shown)
+        t << b.text;
+    return t;
+}
+
+TempDb::TempDb(const QString &schemaSql, const QString &fileName)
+{
+    path_ = dir_.filePath(fileName);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path_.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot create test database");
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, schemaSql.toUtf8().constData(), nullptr, nullptr, &err);
+    const std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("schema failed: " + msg);
+}
+
+void TempDb::exec(const QString &sql) const
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path_.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("sql failed: " + msg);
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace testsupport

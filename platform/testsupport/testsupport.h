@@ -1,0 +1,46 @@
+#pragma once
+// Helpers for the tests: scripted message boxes and throw-away databases.
+
+#include "platform/dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+using platform::dialogs::Box;
+using platform::dialogs::Button;
+
+// Records every box shown and answers from a queue (Button::None, as if
+// the box were closed, when the queue is empty). Counts beeps.
+class DialogScript {
+public:
+    DialogScript();
+    ~DialogScript();
+    DialogScript &answer(Button b);
+    QList<Box> shown;
+    QList<Button> queue;
+    int beeps = 0;
+    QStringList texts() const;
+    void clear() { shown.clear(); queue.clear(); beeps = 0; }
+};
+
+// A database file made from SQL in a temporary folder.
+class TempDb {
+public:
+    explicit TempDb(const QString &schemaSql, const QString &fileName = QStringLiteral("test.db"));
+    QString path() const { return path_; }
+    QString dir() const { return dir_.path(); }
+    // Runs SQL directly on the file (outside the program's connection).
+    void exec(const QString &sql) const;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// Reads a file into a string (schemas kept in the repository).
+QString readFile(const QString &path);
+
+} // namespace testsupport
