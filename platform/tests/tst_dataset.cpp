@@ -1,0 +1,508 @@
+// Data sets on SQLite: states, errors, the rules for leaving a row,
+// master-detail links, parameterised queries, declared conditions and
+// calculated fields.
+
+#include "platform/data/connection.h"
+#include "platform/data/datasource.h"
+#include "platform/data/query.h"
+#include "platform/data/table.h"
+#include "platform/errors.h"
+#include "platform/testsupport/testsupport.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace platform::data;
+using platform::Abort;
+using platform::DatabaseError;
+
+namespace {
+
+const char *kSchema = R"(
+CREATE TABLE person (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Weight REAL);
+CREATE TABLE result (ID INTEGER PRIMARY KEY AUTOINCREMENT,
+                     PID INTEGER REFERENCES person(ID) ON DELETE RESTRICT, K REAL, Na REAL);
+INSERT INTO person(Name, Weight) VALUES ('Ivanov', 70), ('Petrov', 80), ('Sidorov', NULL);
+INSERT INTO result(PID, K, Na) VALUES (1, 4.5, 140), (1, 3.5, 130), (2, 5.0, 150);
+)";
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const platform::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+struct Fixture {
+    testsupport::TempDb db{QString::fromUtf8(kSchema)};
+    Connection conn{db.path()};
+    Table person{&conn, QStringLiteral("person")};
+    Table result{&conn, QStringLiteral("result")};
+    DataSource personSrc{&person};
+    DataSource resultSrc{&result};
+
+    Fixture()
+    {
+        person.setObjectName(QStringLiteral("ADOTable1"));
+        result.setObjectName(QStringLiteral("ADOTable2"));
+        person.addField(QStringLiteral("ID"), FieldKind::AutoInc);
+        person.addField(QStringLiteral("Name"), FieldKind::String, 20);
+        person.addField(QStringLiteral("Weight"), FieldKind::Float);
+        result.addField(QStringLiteral("ID"), FieldKind::AutoInc);
+        result.addField(QStringLiteral("PID"), FieldKind::Integer);
+        result.addField(QStringLiteral("K"), FieldKind::Float);
+        result.addField(QStringLiteral("Na"), FieldKind::Float);
+        result.setMasterSource(&personSrc, QStringLiteral("ID"), QStringLiteral("PID"));
+        person.open();
+        result.open();
+    }
+    qint64 count(const QString &table)
+    {
+        return conn.select(QStringLiteral("SELECT count(*) FROM ") + table).rows[0][0].toLongLong();
+    }
+};
+
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+private slots:
+    void connectionRefusesBadFiles_data();
+    void connectionRefusesBadFiles();
+    void connectionReportsLockedFile();
+    void errorTexts_data();
+    void errorTexts();
+    void editingAnEmptySetStartsANewRow();
+    void movingStoresAChangedRowAndDropsAnUnchangedOne();
+    void refusedStoreStopsTheMove_data();
+    void refusedStoreStopsTheMove();
+    void deletingANewRowOnlyDropsIt();
+    void refusedDeleteKeepsRowAndPendingChanges();
+    void databaseErrorChangesNothing();
+    void detailFollowsMasterAndFillsLink();
+    void refusedDetailStoreStopsMasterMove();
+    void queryFollowsItsDataSource();
+    void unnamedColumnsAreNumberedFromPosition();
+    void declaredConditions_data();
+    void declaredConditions();
+    void calculatedFieldsFollowEdits();
+    void indexOrderPlacesStoredRow();
+    void fieldConversionErrors_data();
+    void fieldConversionErrors();
+};
+
+void TestDataSet::connectionRefusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << QByteArray() << "does not exist";
+    QTest::newRow("not a database") << QByteArray("this is no database, just some text bytes........")
+                                    << "file is not a database";
+}
+
+void TestDataSet::connectionRefusesBadFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Korvanel.mdb"));
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.repeated(100));
+    }
+    const QString msg = errorOf([&] { Connection c(path); });
+    QVERIFY2(msg.contains(path) && msg.contains(cause), qPrintable(msg));
+    if (content.isEmpty()) {
+        QVERIFY(!QFile::exists(path)); // never creates a database
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content.repeated(100)); // nothing written
+    }
+}
+
+void TestDataSet::connectionReportsLockedFile()
+{
+    testsupport::TempDb db(QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES (1);"));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString msg = errorOf([&] { Connection c(db.path(), 100); });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY2(msg.contains(db.path()) && msg.contains(QLatin1String("locked")), qPrintable(msg));
+}
+
+void TestDataSet::errorTexts_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("post while browsing") << 0 << "ADOTable2: Dataset not in edit or insert mode";
+    QTest::newRow("delete on empty set") << 1 << "ADOTable2: Cannot perform this operation on an empty dataset";
+    QTest::newRow("move on closed set") << 2 << "ADOTable2: Cannot perform this operation on a closed dataset";
+    QTest::newRow("field missing") << 3 << "ADOTable2: Field 'Mg' not found";
+    QTest::newRow("edit a query") << 4 << "ADOQuery2: Cannot modify a read-only dataset";
+    QTest::newRow("set a field while browsing") << 5 << "ADOTable2: Dataset not in edit or insert mode";
+    QTest::newRow("set the auto number") << 6 << "Field 'ID' cannot be modified";
+}
+
+void TestDataSet::errorTexts()
+{
+    QFETCH(int, op);
+    QFETCH(QString, expected);
+    Fixture fx;
+    Query q(&fx.conn);
+    q.setObjectName(QStringLiteral("ADOQuery2"));
+    q.setSql({QStringLiteral(" Select count(*)"), QStringLiteral("from person")});
+    q.open();
+    fx.person.moveTo(2); // Sidorov has no results
+    QVERIFY(fx.result.isEmpty());
+    const std::function<void()> ops[] = {
+        [&] { fx.result.post(); },
+        [&] { fx.result.deleteRecord(); },
+        [&] { fx.result.close(); fx.result.next(); },
+        [&] { fx.result.fieldByName(QStringLiteral("Mg")); },
+        [&] { q.edit(); },
+        [&] { fx.person.fieldByName(QStringLiteral("Name"))->setText(QStringLiteral("x")); fx.result.fieldByName(QStringLiteral("K"))->setValue(1.0); },
+        [&] { fx.person.edit(); fx.person.fieldByName(QStringLiteral("ID"))->setValue(5); },
+    };
+    if (op == 5) { // the person field must fail the same way first
+        QCOMPARE(errorOf([&] { fx.person.fieldByName(QStringLiteral("Name"))->setText(QStringLiteral("x")); }),
+                 QStringLiteral("ADOTable1: Dataset not in edit or insert mode"));
+        QCOMPARE(errorOf([&] { fx.person.moveTo(0); fx.result.fieldByName(QStringLiteral("K"))->setValue(1.0); }),
+                 expected);
+        return;
+    }
+    QCOMPARE(errorOf(ops[op]), expected);
+}
+
+void TestDataSet::editingAnEmptySetStartsANewRow()
+{
+    Fixture fx;
+    fx.person.moveTo(2);
+    QVERIFY(fx.result.isEmpty());
+    fx.result.edit();
+    QCOMPARE(fx.result.state(), DataSetState::Insert);
+    // Cancelling with nothing pending does nothing, twice.
+    fx.result.cancel();
+    fx.result.cancel();
+    QCOMPARE(fx.result.state(), DataSetState::Browse);
+    QVERIFY(fx.result.isEmpty());
+}
+
+void TestDataSet::movingStoresAChangedRowAndDropsAnUnchangedOne()
+{
+    Fixture fx;
+    int posts = 0;
+    fx.result.beforePost = [&](DataSet &) { ++posts; };
+    fx.result.edit();
+    fx.result.next(); // unchanged edit: dropped, no store
+    QCOMPARE(posts, 0);
+    QCOMPARE(fx.result.currentRow(), 1);
+    fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("K"))->setText(QStringLiteral("3.9"));
+    fx.result.first();
+    QCOMPARE(posts, 1);
+    QCOMPARE(fx.result.currentRow(), 0);
+    QCOMPARE(fx.conn.select(QStringLiteral("SELECT K FROM result WHERE ID = 2")).rows[0][0].toDouble(), 3.9);
+    // An unchanged new row is dropped on leaving it.
+    fx.result.append();
+    fx.result.first();
+    QCOMPARE(fx.result.rowCount(), 2);
+    QCOMPARE(fx.count(QStringLiteral("result")), 3);
+}
+
+void TestDataSet::refusedStoreStopsTheMove_data()
+{
+    QTest::addColumn<bool>("discard"); // drop the change before refusing, or keep it in editing
+    QTest::addColumn<bool>("newRow");
+    QTest::newRow("keep, changed row") << false << false;
+    QTest::newRow("keep, new row") << false << true;
+    QTest::newRow("discard, changed row") << true << false;
+    QTest::newRow("discard, new row") << true << true;
+}
+
+void TestDataSet::refusedStoreStopsTheMove()
+{
+    QFETCH(bool, discard);
+    QFETCH(bool, newRow);
+    Fixture fx;
+    fx.result.beforePost = [&](DataSet &ds) {
+        if (discard)
+            ds.cancel();
+        throw Abort();
+    };
+    fx.result.next();
+    if (newRow)
+        fx.result.insert();
+    else
+        fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(9.0);
+    const int rowBefore = fx.result.currentRow();
+    QVERIFY_THROWS_EXCEPTION(Abort, fx.result.first());
+    QCOMPARE(fx.count(QStringLiteral("result")), 3); // nothing written
+    if (discard) {
+        QCOMPARE(fx.result.state(), DataSetState::Browse);
+        QCOMPARE(fx.result.rowCount(), 2);
+        QCOMPARE(fx.result.currentRow(), 1); // the move did not happen
+        QCOMPARE(fx.result.fieldByName(QStringLiteral("K"))->asFloat(), 3.5);
+    } else {
+        QCOMPARE(fx.result.state(), newRow ? DataSetState::Insert : DataSetState::Edit);
+        QCOMPARE(fx.result.currentRow(), rowBefore);
+        QCOMPARE(fx.result.fieldByName(QStringLiteral("K"))->asFloat(), 9.0);
+    }
+}
+
+void TestDataSet::deletingANewRowOnlyDropsIt()
+{
+    Fixture fx;
+    int deletes = 0;
+    fx.result.beforeDelete = [&](DataSet &) { ++deletes; };
+    fx.result.insert();
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(4.0);
+    fx.result.deleteRecord();
+    QCOMPARE(deletes, 0);
+    QCOMPARE(fx.result.rowCount(), 2);
+    QCOMPARE(fx.result.state(), DataSetState::Browse);
+    QCOMPARE(fx.count(QStringLiteral("result")), 3);
+}
+
+void TestDataSet::refusedDeleteKeepsRowAndPendingChanges()
+{
+    Fixture fx;
+    fx.result.beforeDelete = [](DataSet &) { throw Abort(); };
+    fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("Na"))->setValue(141.0);
+    QVERIFY_THROWS_EXCEPTION(Abort, fx.result.deleteRecord());
+    QCOMPARE(fx.result.state(), DataSetState::Edit);
+    QCOMPARE(fx.result.fieldByName(QStringLiteral("Na"))->asFloat(), 141.0);
+    QCOMPARE(fx.count(QStringLiteral("result")), 3);
+}
+
+void TestDataSet::databaseErrorChangesNothing()
+{
+    Fixture fx;
+    int afterDeletes = 0;
+    fx.person.afterDelete = [&](DataSet &) { ++afterDeletes; };
+    const QString msg = errorOf([&] { fx.person.deleteRecord(); });
+    QVERIFY2(msg.contains(QLatin1String("FOREIGN KEY")), qPrintable(msg));
+    QCOMPARE(afterDeletes, 0);
+    QCOMPARE(fx.person.rowCount(), 3);
+    QCOMPARE(fx.count(QStringLiteral("person")), 3);
+    QCOMPARE(fx.result.rowCount(), 2);
+}
+
+void TestDataSet::detailFollowsMasterAndFillsLink()
+{
+    Fixture fx;
+    QCOMPARE(fx.result.rowCount(), 2);
+    fx.result.next();
+    fx.person.next();
+    QCOMPARE(fx.result.rowCount(), 1);
+    QCOMPARE(fx.result.currentRow(), 0);
+    QCOMPARE(fx.result.fieldByName(QStringLiteral("K"))->asFloat(), 5.0);
+    fx.result.insert();
+    QCOMPARE(fx.result.fieldByName(QStringLiteral("PID"))->asInteger(), 2); // before any store
+    QVERIFY(!fx.result.isModified());
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(4.1);
+    fx.person.prior(); // the detail's change is stored before the master moves
+    QCOMPARE(fx.conn.select(QStringLiteral("SELECT count(*) FROM result WHERE PID = 2")).rows[0][0].toInt(), 2);
+    QCOMPARE(fx.person.currentRow(), 0);
+    QCOMPARE(fx.result.rowCount(), 2);
+    // A new master has no key yet: its detail is empty.
+    fx.person.insert();
+    QCOMPARE(fx.result.rowCount(), 0);
+}
+
+void TestDataSet::refusedDetailStoreStopsMasterMove()
+{
+    Fixture fx;
+    int asked = 0;
+    fx.result.beforePost = [&](DataSet &ds) {
+        ++asked;
+        ds.cancel();
+        throw Abort();
+    };
+    fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(6.0);
+    QVERIFY_THROWS_EXCEPTION(Abort, fx.person.next());
+    QCOMPARE(asked, 1);
+    QCOMPARE(fx.person.currentRow(), 0);
+    QCOMPARE(fx.result.state(), DataSetState::Browse);
+    QCOMPARE(fx.result.fieldByName(QStringLiteral("K"))->asFloat(), 4.5);
+}
+
+void TestDataSet::queryFollowsItsDataSource()
+{
+    Fixture fx;
+    Query q(&fx.conn);
+    q.setSql({QStringLiteral("select K * 2"), QStringLiteral("from result"), QStringLiteral("where ID =:ID")});
+    q.setDataSource(&fx.resultSrc);
+    QCOMPARE(q.paramNames(), QStringList{QStringLiteral("ID")});
+    q.open();
+    auto value = [&] { return q.fieldByName(QStringLiteral("Expr1000"))->displayText(); };
+    QCOMPARE(value(), QStringLiteral("9"));
+    fx.result.next();
+    QCOMPARE(value(), QStringLiteral("7"));
+    // Typing does not re-run; storing does.
+    fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(2.0);
+    QCOMPARE(value(), QStringLiteral("7"));
+    fx.result.post();
+    QCOMPARE(value(), QStringLiteral("4"));
+    // A new row has no identifier yet: no row, a blank value.
+    fx.result.insert();
+    QVERIFY(q.isEmpty());
+    QCOMPARE(value(), QString());
+    fx.result.cancel();
+    QCOMPARE(value(), QStringLiteral("4"));
+    // The master moves to a patient without results: nothing to show.
+    fx.person.moveTo(2);
+    QVERIFY(q.isEmpty());
+    q.close();
+    fx.person.first();
+    QVERIFY(!q.isActive());
+}
+
+void TestDataSet::unnamedColumnsAreNumberedFromPosition()
+{
+    Fixture fx;
+    Query q(&fx.conn);
+    q.setSql({QStringLiteral("select (4.5 - K) * 2, Na, 2000, K / 0 from result where ID = 1")});
+    q.open();
+    QStringList names;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        names << q.field(i)->fieldName();
+    QCOMPARE(names, (QStringList{"Expr1000", "Na", "Expr1002", "Expr1003"}));
+    QCOMPARE(q.fieldByName(QStringLiteral("Expr1002"))->kind(), FieldKind::Integer);
+    QVERIFY(q.fieldByName(QStringLiteral("Expr1003"))->isNull()); // division by zero: blank
+    Query count(&fx.conn);
+    count.setSql({QStringLiteral(" Select count(*)"), QStringLiteral("from person")});
+    count.open();
+    QCOMPARE(count.fieldByName(QStringLiteral("Expr1000"))->asInteger(), 3);
+}
+
+void TestDataSet::declaredConditions_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    const QString k = QStringLiteral("Between 1 And 10");
+    const QString na = QStringLiteral("Na>=20 and Na<250 or Na is NULL");
+    QTest::newRow("K 1") << k << QVariant(1.0) << true;
+    QTest::newRow("K 10") << k << QVariant(10.0) << true;
+    QTest::newRow("K 0.9") << k << QVariant(0.9) << false;
+    QTest::newRow("K 10.1") << k << QVariant(10.1) << false;
+    QTest::newRow("K empty") << k << QVariant() << false;
+    QTest::newRow("Na 20") << na << QVariant(20.0) << true;
+    QTest::newRow("Na 250") << na << QVariant(250.0) << false;
+    QTest::newRow("Na empty") << na << QVariant() << true;
+    QTest::newRow("Na 19.99") << na << QVariant(19.99) << false;
+}
+
+void TestDataSet::declaredConditions()
+{
+    QFETCH(QString, condition);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    Fixture fx;
+    const bool onK = condition.startsWith(QLatin1String("Between"));
+    Field *f = fx.result.fieldByName(onK ? QStringLiteral("K") : QStringLiteral("Na"));
+    f->setConstraint(condition, QStringLiteral("Недопустимое значение поля!"));
+    int asked = 0;
+    fx.result.beforePost = [&](DataSet &) { ++asked; };
+    fx.result.edit();
+    f->setValue(value);
+    const QString msg = errorOf([&] { fx.result.post(); });
+    QCOMPARE(asked, 1); // the condition is tested after the before-post handler
+    if (accepted) {
+        QVERIFY2(msg.isEmpty(), qPrintable(msg));
+        QCOMPARE(fx.result.state(), DataSetState::Browse);
+    } else {
+        QCOMPARE(msg, QStringLiteral("Недопустимое значение поля!"));
+        QCOMPARE(fx.result.state(), DataSetState::Edit); // values as typed
+        QCOMPARE(f->value(), value.isNull() ? QVariant() : value);
+    }
+}
+
+void TestDataSet::calculatedFieldsFollowEdits()
+{
+    Fixture fx;
+    fx.result.close();
+    Field *twice = fx.result.addCalcField(QStringLiteral("twice"));
+    int runs = 0;
+    fx.result.onCalcFields = [&](DataSet &ds) {
+        ++runs;
+        ds.fieldByName(QStringLiteral("twice"))->setValue(ds.fieldByName(QStringLiteral("K"))->asFloat() * 2);
+    };
+    fx.result.open();
+    QVERIFY(runs >= 2); // each row read
+    QCOMPARE(twice->asFloat(), 9.0);
+    QCOMPARE(fx.result.rowValue(1, twice->index()).toDouble(), 7.0);
+    fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(1.5);
+    QCOMPARE(twice->asFloat(), 3.0);
+    fx.result.cancel();
+    QCOMPARE(twice->asFloat(), 9.0);
+    // Never stored: the table has no such column and the write works.
+    fx.result.edit();
+    fx.result.fieldByName(QStringLiteral("K"))->setValue(2.5);
+    fx.result.post();
+    QCOMPARE(twice->asFloat(), 5.0);
+}
+
+void TestDataSet::indexOrderPlacesStoredRow()
+{
+    testsupport::TempDb db(QStringLiteral(
+        "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
+        "CREATE INDEX p_name ON p(Name);"
+        "INSERT INTO p(Name) VALUES ('Kuznetsov'), ('Borisov'), ('Orlov');"));
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("p"));
+    t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
+    t.addField(QStringLiteral("Name"), FieldKind::String, 40);
+    t.setIndexFieldNames(QStringLiteral("Name"));
+    t.open();
+    QCOMPARE(t.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Borisov"));
+    t.last();
+    t.append();
+    t.fieldByName(QStringLiteral("Name"))->setText(QStringLiteral("Abramov"));
+    t.post();
+    QCOMPARE(t.currentRow(), 0); // the stored row takes its place in name order
+    QCOMPARE(t.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Abramov"));
+    QCOMPARE(t.rowValue(3, 1).toString(), QStringLiteral("Orlov"));
+}
+
+void TestDataSet::fieldConversionErrors_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fraction in integer") << int(FieldKind::Integer) << "4,5" << "'4,5' is not a valid integer value";
+    QTest::newRow("letters in integer") << int(FieldKind::Integer) << "abc" << "'abc' is not a valid integer value";
+    QTest::newRow("letters in number") << int(FieldKind::Float) << "4a" << "'4a' is not a valid floating point value";
+    QTest::newRow("lone sign") << int(FieldKind::Float) << "-" << "'-' is not a valid floating point value";
+    QTest::newRow("no date") << int(FieldKind::DateTime) << "32.13.2020" << "'32.13.2020' is not a valid date and time";
+    QTest::newRow("number ok") << int(FieldKind::Float) << "4,5" << "";
+    QTest::newRow("empty is NULL") << int(FieldKind::Integer) << "" << "";
+}
+
+void TestDataSet::fieldConversionErrors()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Field f(nullptr, 0, QStringLiteral("x"), FieldKind(kind), 0, false);
+    QCOMPARE(errorOf([&] { f.fromText(text); }), expected);
+    QLocale::setDefault(QLocale::c());
+}
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_dataset.moc"

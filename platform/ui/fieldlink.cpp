@@ -1,0 +1,77 @@
+#include "platform/ui/fieldlink.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+
+namespace platform::ui {
+
+using platform::data::DataSet;
+using platform::data::DataSource;
+using platform::data::Field;
+
+FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
+
+void FieldLink::setDataSource(DataSource *source)
+{
+    if (source_ == source)
+        return;
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source_) {
+        const auto record = [this] { emit changed(Change::Record, nullptr); };
+        connect(source_, &DataSource::activeChanged, this, record);
+        connect(source_, &DataSource::rowsReset, this, record);
+        connect(source_, &DataSource::recordChanged, this, record);
+        connect(source_, &DataSource::stateChanged, this, [this] { emit changed(Change::State, nullptr); });
+        connect(source_, &DataSource::fieldChanged, this, [this](Field *f) { emit changed(Change::Field, f); });
+        // A data set put under the source afterwards is only announced as dataChanged.
+        connect(source_, &DataSource::dataChanged, this, &FieldLink::sourceChanged);
+        connect(source_, &QObject::destroyed, this, [this] { emit changed(Change::Record, nullptr); });
+    }
+    seen_ = dataSet();
+    emit changed(Change::Record, nullptr);
+}
+
+void FieldLink::sourceChanged()
+{
+    if (seen_ == dataSet())
+        return;
+    seen_ = dataSet();
+    emit changed(Change::Record, nullptr);
+}
+
+DataSet *FieldLink::dataSet() const
+{
+    return source_ ? source_->dataSet() : nullptr;
+}
+
+void FieldLink::setFieldName(const QString &name)
+{
+    if (name_ == name)
+        return;
+    name_ = name;
+    emit changed(Change::Record, nullptr);
+}
+
+Field *FieldLink::field() const
+{
+    DataSet *ds = dataSet();
+    if (!ds || !ds->isActive() || name_.isEmpty())
+        return nullptr;
+    return ds->findField(name_);
+}
+
+bool FieldLink::hasRecord() const
+{
+    DataSet *ds = dataSet();
+    return ds && ds->isActive() && ds->currentRow() >= 0;
+}
+
+bool FieldLink::canModify() const
+{
+    const Field *f = field();
+    return f && !f->isReadOnly() && !f->isCalculated() && !dataSet()->isReadOnly();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,55 @@
+#pragma once
+// The tie between a data-aware control and one field of a data source.
+// The field is looked up by name whenever it is asked for: a query builds
+// its fields when it opens, so a Field* kept across a reopen could dangle.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace platform::data {
+class DataSet;
+class DataSource;
+class Field;
+} // namespace platform::data
+
+namespace platform::ui {
+
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    enum class Change {
+        Record, // opened, closed, moved, rows replaced, source or field rebound
+        State,  // browse/edit/insert changed
+        Field,  // one field of the current record took a value
+    };
+    Q_ENUM(Change)
+
+    explicit FieldLink(QObject *parent = nullptr);
+
+    void setDataSource(platform::data::DataSource *source);
+    platform::data::DataSource *dataSource() const { return source_; }
+    platform::data::DataSet *dataSet() const;
+
+    void setFieldName(const QString &name);
+    QString fieldName() const { return name_; }
+
+    // The bound field of an open data set; nullptr when closed or missing.
+    platform::data::Field *field() const;
+    // True when the data set has a current record to show.
+    bool hasRecord() const;
+    // True when the field may take a value typed by the user.
+    bool canModify() const;
+
+signals:
+    void changed(platform::ui::FieldLink::Change change, platform::data::Field *field);
+
+private:
+    void sourceChanged();
+
+    QPointer<platform::data::DataSource> source_;
+    QPointer<platform::data::DataSet> seen_; // to notice a data set swapped under the source
+    QString name_;
+};
+
+} // namespace platform::ui
