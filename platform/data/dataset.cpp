@@ -222,10 +222,33 @@ void DataSet::loadRows(const QVariant &keepKey, int keepRow)
 
 // ---- moving -----------------------------------------------------------------
 
+void DataSet::addRecordUpdater(QObject *owner, std::function<void()> update)
+{
+    updaters_.emplace_back(owner, std::move(update));
+}
+
+void DataSet::removeRecordUpdaters(QObject *owner)
+{
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(),
+                                   [owner](const auto &u) { return u.first.isNull() || u.first == owner; }),
+                    updaters_.end());
+}
+
+void DataSet::updateRecord()
+{
+    if (!isEditing())
+        return;
+    const auto updaters = updaters_; // an updater may add or remove others
+    for (const auto &u : updaters)
+        if (!u.first.isNull())
+            u.second();
+}
+
 void DataSet::leaveRow()
 {
     notifyFollowersLeaving();
     if (isEditing()) {
+        updateRecord();
         if (modified_)
             post();
         else
@@ -464,6 +487,7 @@ void DataSet::post()
     checkActive();
     if (!isEditing())
         error(QStringLiteral("Dataset not in edit or insert mode"));
+    updateRecord();
     // Rows that follow this one are stored first.
     notifyFollowersLeaving();
     if (beforePost)

@@ -13,6 +13,7 @@
 #include "platform/data/field.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -100,6 +101,13 @@ public:
     QVariant currentValue(int fieldIndex) const;
     void setCurrentValue(int fieldIndex, const QVariant &v);
 
+    // Controls holding typed text not yet in the record (an open cell
+    // editor) hand it over before the record is stored or left; an updater
+    // that throws stops that store or move. Removed with its owner.
+    void addRecordUpdater(QObject *owner, std::function<void()> update);
+    void removeRecordUpdaters(QObject *owner);
+    void updateRecord();
+
     // A data set that follows this one (a detail table, a query whose
     // parameters come from this one's current row).
     void addFollower(DataSet *follower);
@@ -170,6 +178,7 @@ private:
     bool modified_ = false;
     int rowBeforeInsert_ = -1;
     std::vector<DataSet *> leaders_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> updaters_;
 };
 
 } // namespace platform::data

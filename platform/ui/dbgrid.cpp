@@ -1,0 +1,680 @@
+#include "platform/ui/dbgrid.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dbgridmodel.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace platform::ui {
+
+using platform::data::DataSet;
+using platform::data::DataSource;
+using platform::data::Field;
+using platform::data::FieldKind;
+
+namespace {
+
+constexpr int kCellPadding = 6;
+
+bool isTypedChar(const QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString t = e->text();
+    return t.size() == 1 && t[0].isPrint();
+}
+
+// The same key press carrying another character.
+QKeyEvent withChar(const QKeyEvent *e, QChar c)
+{
+    const int key = (!e->text().isEmpty() && c == e->text().at(0)) ? e->key() : int(c.toUpper().unicode());
+    return QKeyEvent(e->type(), key, e->modifiers(), QString(c), e->isAutoRepeat(), ushort(e->count()));
+}
+
+} // namespace
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+{
+    model_ = new DbGridModel(this);
+    indicator_ = new DbGridIndicator(this, model_);
+    setVerticalHeader(indicator_);
+    setModel(model_);
+    delegate_ = new DbGridDelegate(this, model_);
+    setItemDelegate(delegate_);
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(true);
+
+    QHeaderView *hh = horizontalHeader();
+    hh->setSectionsClickable(false);
+    hh->setHighlightSections(false);
+    hh->setDefaultAlignment(Qt::AlignCenter);
+    hh->setSectionResizeMode(QHeaderView::Interactive);
+    hh->setStretchLastSection(false);
+    connect(hh, &QHeaderView::sectionResized, this, [this] {
+        if (autoRowHeight_) {
+            updateTitleHeight();
+            scheduleRowResize();
+        }
+    });
+
+    applyRowHeight();
+
+    connect(model_, &DbGridModel::synced, this, &DbGrid::syncCurrent);
+    connect(model_, &DbGridModel::synced, this, &DbGrid::scheduleRowResize);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::applyColumnWidths);
+    connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
+        if (accessibleName().isEmpty() || accessibleName() == autoAccessibleName_) {
+            setAccessibleName(name);
+            autoAccessibleName_ = name;
+        }
+    });
+}
+
+DbGrid::~DbGrid() = default;
+
+void DbGrid::setDataSource(DataSource *source)
+{
+    dropEditor();
+    onTopRow_ = false;
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    if (model_->dataSet())
+        model_->dataSet()->removeRecordUpdaters(this);
+    source_ = source;
+    if (source_ && source_->dataSet())
+        // A store or move started elsewhere (a navigator, a button) takes
+        // the text of an open cell editor first; a refused text stops it.
+        source_->dataSet()->addRecordUpdater(this, [this] {
+            if (!finishEditor())
+                throw platform::Abort();
+        });
+    if (source_)
+        // Another control moved the data set: follow it off the new-item row.
+        connect(source_, &DataSource::recordChanged, this, [this] {
+            onTopRow_ = false;
+            syncCurrent();
+        });
+    model_->setDataSource(source);
+}
+
+DataSource *DbGrid::dataSource() const { return model_->dataSource(); }
+
+void DbGrid::setColumns(const QList<Column> &columns)
+{
+    dropEditor();
+    model_->setColumns(columns);
+}
+
+QList<DbGrid::Column> DbGrid::columns() const { return model_->explicitColumns(); }
+
+void DbGrid::setShowIndicator(bool show)
+{
+    showIndicator_ = show;
+    verticalHeader()->setVisible(show);
+}
+
+void DbGrid::setShowNewItemRow(bool show)
+{
+    dropEditor();
+    onTopRow_ = false;
+    model_->setShowNewItemRow(show);
+}
+
+bool DbGrid::showNewItemRow() const { return model_->showNewItemRow(); }
+
+void DbGrid::setHeaderAlignment(Qt::Alignment alignment)
+{
+    horizontalHeader()->setDefaultAlignment(alignment);
+    applyRowHeight(); // passes the alignment on, with word wrap when rows grow
+    update();
+}
+
+void DbGrid::setFixedRowHeight(int px)
+{
+    fixedRowHeight_ = px;
+    autoRowHeight_ = false;
+    applyRowHeight();
+}
+
+void DbGrid::setAutoRowHeight(bool on)
+{
+    autoRowHeight_ = on;
+    applyRowHeight();
+}
+
+void DbGrid::setCellFont(const QFont &font)
+{
+    cellFont_ = font;
+    hasCellFont_ = true;
+    model_->setCellFont(font);
+    delegate_->setCellFont(font);
+    applyRowHeight();
+    applyColumnWidths();
+}
+
+void DbGrid::setTitleFont(const QFont &font)
+{
+    horizontalHeader()->setFont(font);
+    updateTitleHeight();
+}
+
+int DbGrid::currentRecordRow() const { return model_->currentRecordRow(); }
+
+QFont DbGrid::effectiveCellFont() const { return hasCellFont_ ? cellFont_ : font(); }
+
+void DbGrid::applyRowHeight()
+{
+    QHeaderView *vh = verticalHeader();
+    QHeaderView *hh = horizontalHeader();
+    Qt::Alignment ha = hh->defaultAlignment();
+    if (autoRowHeight_) {
+        setWordWrap(true);
+        // Headers take the word-wrap text flag among their alignment bits.
+        ha = Qt::Alignment::fromInt(ha.toInt() | Qt::TextWordWrap);
+        hh->setDefaultAlignment(ha);
+        model_->setHeaderAlignment(ha);
+        vh->setSectionResizeMode(QHeaderView::ResizeToContents);
+        updateTitleHeight();
+        scheduleRowResize();
+        return;
+    }
+    // A fixed height: a header sized to contents costs seconds on many rows.
+    setWordWrap(false);
+    ha = Qt::Alignment::fromInt(ha.toInt() & ~uint(Qt::TextWordWrap));
+    hh->setDefaultAlignment(ha);
+    model_->setHeaderAlignment(ha);
+    hh->setMinimumHeight(0);
+    const int h = fixedRowHeight_ > 0 ? fixedRowHeight_ : QFontMetrics(effectiveCellFont()).height() + 4;
+    vh->setMinimumSectionSize(std::min(h, 4));
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(h);
+}
+
+void DbGrid::scheduleRowResize()
+{
+    // The header sizes rows to their contents only when rows come and go;
+    // texts and widths change too. One pass for a burst of changes.
+    if (!autoRowHeight_ || rowResizePending_)
+        return;
+    rowResizePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rowResizePending_ = false;
+        if (autoRowHeight_)
+            resizeRowsToContents();
+    });
+}
+
+void DbGrid::updateTitleHeight()
+{
+    if (!autoRowHeight_)
+        return;
+    QHeaderView *hh = horizontalHeader();
+    const QFontMetrics fm(hh->font());
+    int h = fm.height() + kCellPadding;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QString caption = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, columnWidth(c) - kCellPadding), 100000),
+                                        Qt::TextWordWrap | Qt::AlignCenter, caption);
+        h = std::max(h, r.height() + kCellPadding);
+    }
+    hh->setMinimumHeight(h);
+}
+
+void DbGrid::applyColumnWidths()
+{
+    // A character is the wider of the average and a digit: grids show
+    // numbers, and proportional fonts have digits wider than the average.
+    const QFontMetrics fm(effectiveCellFont());
+    const int charWidth = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int w = model_->widthAt(c);
+        if (w < 0) {
+            const Field *f = model_->fieldAt(c);
+            w = (f ? f->displayWidth() : 10) * charWidth + kCellPadding;
+        }
+        setColumnWidth(c, w);
+    }
+    updateTitleHeight();
+}
+
+// ---- following the data set -------------------------------------------------
+
+int DbGrid::targetRow() const
+{
+    if (!model_->isActive() || model_->rowCount() == 0)
+        return -1;
+    if (model_->insertAtTop())
+        return 0;
+    if (onTopRow_ && model_->showNewItemRow())
+        return 0;
+    const int r = model_->currentRecordRow();
+    // An empty data set: the blank row or the new-item row.
+    return r >= 0 ? r : 0;
+}
+
+void DbGrid::syncCurrent()
+{
+    indicator_->viewport()->update();
+    const int target = targetRow();
+    DataSet *ds = model_->dataSet();
+    // An editor whose record is no longer the one being edited holds
+    // nothing the data set still wants.
+    if (editor_ && (target < 0 || editIndex_.row() != target || !ds || !ds->isEditing()))
+        dropEditor();
+    if (target < 0 || model_->columnCount() == 0)
+        return;
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (col >= model_->columnCount())
+        col = 0;
+    const QModelIndex idx = model_->index(target, col);
+    if (idx != currentIndex()) {
+        QScopedValueRollback<bool> g(syncing_, true);
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    indicator_->viewport()->update();
+    if (syncing_ || !current.isValid() || current.row() == targetRow())
+        return;
+    // A change that came past the grid's own moves (a program setting the
+    // current index): try it on the data set, then follow the data set.
+    // Rows removed under the current cell move it too; the grid puts it back
+    // right after, and then this request is stale.
+    QPointer<DbGrid> self(this);
+    const int row = current.row();
+    QTimer::singleShot(0, this, [self, row] {
+        if (!self || self->currentIndex().row() != row || row == self->targetRow())
+            return;
+        self->goToRow(row);
+    });
+}
+
+bool DbGrid::goToRow(int row)
+{
+    DataSet *ds = model_->dataSet();
+    if (!ds || !ds->isActive() || row < 0 || row >= model_->rowCount())
+        return false;
+    if (!finishEditor())
+        return false;
+    bool ok = false;
+    platform::guarded([&] {
+        if (model_->isNewItemRow(row)) {
+            if (!model_->insertAtTop())
+                ds->checkBrowseMode();
+        } else {
+            const int rec = model_->recordOfRow(row);
+            if (rec >= 0 && rec != ds->currentRow())
+                ds->moveTo(rec);
+        }
+        ok = true;
+    });
+    if (ok)
+        onTopRow_ = model_->isNewItemRow(row) && !model_->insertAtTop();
+    syncCurrent();
+    return ok;
+}
+
+void DbGrid::startRowEdit(int row)
+{
+    DataSet *ds = model_->dataSet();
+    if (model_->isNewItemRow(row)) {
+        if (model_->insertAtTop())
+            return;
+        model_->setWantTopInsert(true);
+        try {
+            ds->append();
+        } catch (...) {
+            model_->setWantTopInsert(false);
+            throw;
+        }
+        model_->setWantTopInsert(false);
+        return;
+    }
+    const int rec = model_->recordOfRow(row);
+    if (rec >= 0 && rec != ds->currentRow())
+        ds->moveTo(rec);
+    ds->edit(); // on an empty data set this starts its first row
+}
+
+void DbGrid::cancelEdit()
+{
+    dropEditor();
+    DataSet *ds = model_->dataSet();
+    if (ds && ds->isActive())
+        platform::guarded([&] { ds->cancel(); });
+    syncCurrent();
+}
+
+void DbGrid::deleteCurrentRecord()
+{
+    DataSet *ds = model_->dataSet();
+    if (!ds || !ds->isActive() || ds->isReadOnly() || ds->isEmpty())
+        return;
+    // The empty new-item row has no record to delete.
+    if (onTopRow_ && !model_->insertAtTop())
+        return;
+    if (!finishEditor())
+        return;
+    if (!platform::dialogs::confirmDelete())
+        return;
+    platform::guarded([&] { ds->deleteRecord(); });
+    syncCurrent();
+}
+
+// ---- editors ----------------------------------------------------------------
+
+void DbGrid::editorCreated(QWidget *editor, const QModelIndex &index)
+{
+    editor_ = editor;
+    editIndex_ = index;
+    refusedEditor_ = nullptr;
+    editor->installEventFilter(this);
+}
+
+bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool opening = index.isValid() && state() != EditingState && !editor_
+        && (model_->flags(index) & Qt::ItemIsEditable)
+        && (trigger == AllEditTriggers || (trigger & editTriggers()));
+    if (!opening)
+        return QTableView::edit(index, trigger, event);
+    // The data set goes into editing first; its handlers may refuse.
+    bool ok = false;
+    platform::guarded([&] {
+        startRowEdit(index.row());
+        ok = true;
+    });
+    if (!ok) {
+        syncCurrent();
+        return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void DbGrid::commitData(QWidget *editor)
+{
+    // A commit whose error box takes the focus away must not commit again.
+    if (committing_ || editor != editor_)
+        return;
+    QScopedValueRollback<bool> g(committing_, true);
+    model_->resetSetFailed();
+    QTableView::commitData(editor);
+    if (model_->lastSetFailed())
+        refusedEditor_ = editor;
+}
+
+void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (committing_)
+        return;
+    if (editor && editor == refusedEditor_) {
+        // The field refused the text: the editor stays for a correction.
+        // Until the event at hand is done (a click that took the focus away
+        // and now reaches the cells) the same text is not tried again.
+        refusedEditor_ = nullptr;
+        justRefused_ = true;
+        QPointer<QWidget> ed = editor;
+        QTimer::singleShot(0, this, [this, ed] {
+            justRefused_ = false;
+            if (ed)
+                ed->setFocus();
+        });
+        return;
+    }
+    const bool topInsert = model_->insertAtTop() && editIndex_.isValid() && editIndex_.row() == 0;
+    if (editor == editor_)
+        editor_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        cancelEdit();
+    } else if (hint == QAbstractItemDelegate::SubmitModelCache && topInsert) {
+        // Enter in the new-item row stores the new row.
+        if (DataSet *ds = model_->dataSet())
+            platform::guarded([&] { ds->checkBrowseMode(); });
+        syncCurrent();
+    }
+}
+
+bool DbGrid::finishEditor()
+{
+    if (!editor_)
+        return true;
+    if (justRefused_)
+        return false;
+    QWidget *ed = editor_;
+    commitData(ed);
+    if (refusedEditor_ == ed) {
+        refusedEditor_ = nullptr;
+        ed->setFocus();
+        return false;
+    }
+    editor_ = nullptr;
+    QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DbGrid::dropEditor()
+{
+    if (!editor_)
+        return;
+    QWidget *ed = editor_;
+    editor_ = nullptr;
+    refusedEditor_ = nullptr;
+    QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
+}
+
+bool DbGrid::acceptsChar(int column, QChar c) const
+{
+    const Field *f = model_->fieldAt(column);
+    if (!f || !f->isNumeric())
+        return true;
+    if (c.isDigit() && c.unicode() < 128)
+        return true;
+    if (c == QLatin1Char('+') || c == QLatin1Char('-'))
+        return true;
+    if (f->kind() == FieldKind::Integer || f->kind() == FieldKind::AutoInc)
+        return false;
+    const QString dec = platform::text::locale().decimalPoint();
+    return c == QLatin1Char('E') || c == QLatin1Char('e') || (dec.size() == 1 && c == dec[0]);
+}
+
+bool DbGrid::applyHook(QChar &c)
+{
+    if (!keyPressHook)
+        return true;
+    bool ok = false;
+    platform::guarded([&] {
+        keyPressHook(c);
+        ok = true;
+    });
+    return ok && !c.isNull();
+}
+
+bool DbGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor_) {
+        if (event->type() == QEvent::Enter) {
+            platform::guarded([&] { emit mouseEntered(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Delete
+                && (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) == Qt::ControlModifier) {
+                deleteCurrentRecord();
+                return true;
+            }
+            if (isTypedChar(ke)) {
+                QChar c = ke->text()[0];
+                const int column = editIndex_.column();
+                if (hooked_) {
+                    // Already through the hook (the key that opened the editor).
+                    if (!acceptsChar(column, c)) {
+                        platform::dialogs::beep();
+                        return true;
+                    }
+                    return false;
+                }
+                if (!applyHook(c))
+                    return true;
+                if (!acceptsChar(column, c)) {
+                    platform::dialogs::beep();
+                    return true;
+                }
+                if (c != ke->text()[0]) {
+                    QKeyEvent changed = withChar(ke, c);
+                    QScopedValueRollback<bool> g(hooked_, true);
+                    QCoreApplication::sendEvent(watched, &changed);
+                    return true;
+                }
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// ---- keys and mouse ---------------------------------------------------------
+
+QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    if (!target.isValid() || syncing_)
+        return target;
+    if (currentIndex().isValid() && target.row() == currentIndex().row() && target.row() == targetRow())
+        return target;
+    if (!goToRow(target.row()))
+        return currentIndex();
+    return model_->index(currentIndex().isValid() ? currentIndex().row() : target.row(), target.column());
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        deleteCurrentRecord();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !mods) {
+        cancelEdit();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
+        && model_->insertAtTop()) {
+        if (DataSet *ds = model_->dataSet())
+            platform::guarded([&] { ds->checkBrowseMode(); });
+        syncCurrent();
+        event->accept();
+        return;
+    }
+    if (isTypedChar(event) && !hooked_) {
+        QChar c = event->text()[0];
+        event->accept();
+        if (!applyHook(c))
+            return;
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid() && (model_->flags(cur) & Qt::ItemIsEditable) && !acceptsChar(cur.column(), c)) {
+            platform::dialogs::beep();
+            return;
+        }
+        QKeyEvent typed = withChar(event, c);
+        QScopedValueRollback<bool> g(hooked_, true);
+        QTableView::keyPressEvent(&typed);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::mousePressEvent(QMouseEvent *event)
+{
+    pressMoved_ = false;
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (!idx.isValid()) {
+        event->accept();
+        return;
+    }
+    if (idx.row() != targetRow() || !currentIndex().isValid() || currentIndex().row() != idx.row()) {
+        if (!goToRow(idx.row())) {
+            event->accept();
+            return;
+        }
+    }
+    pressMoved_ = true;
+    {
+        QScopedValueRollback<bool> g(syncing_, true);
+        QTableView::mousePressEvent(event);
+    }
+    // The stored row may have taken its place among the rows: follow it.
+    syncCurrent();
+}
+
+void DbGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressMoved_)
+        return;
+    pressMoved_ = false;
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (idx.isValid() && !model_->isNewItemRow(idx.row()))
+        platform::guarded([&] { emit cellClicked(); });
+}
+
+void DbGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    // No drag selection: the current row is the data set's.
+    if (event->buttons() != Qt::NoButton)
+        return;
+    QTableView::mouseMoveEvent(event);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    // The first click's move was refused: the double click is not on the row.
+    if (idx.isValid() && idx.row() != targetRow()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void DbGrid::enterEvent(QEnterEvent *event)
+{
+    QTableView::enterEvent(event);
+    platform::guarded([&] { emit mouseEntered(); });
+}
+
+void DbGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!model_->showNewItemRow() || model_->rowCount() == 0)
+        return;
+    // The red line that sets the new-item row off from the data rows.
+    const int y = rowViewportPosition(0) + rowHeight(0);
+    if (y < 0 || y > viewport()->height() + 1)
+        return;
+    const int last = model_->columnCount() - 1;
+    const int right = last >= 0 ? columnViewportPosition(last) + columnWidth(last) : viewport()->width();
+    QPainter p(viewport());
+    p.fillRect(QRect(0, y - 2, std::min(right, viewport()->width()), 2), QColor(Qt::red));
+}
+
+} // namespace platform::ui

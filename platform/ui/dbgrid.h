@@ -1,0 +1,138 @@
+#pragma once
+// The data grid: one row per record of a data source, a row indicator that
+// shows the data set's state, an optional new-item row above the data rows,
+// in-place editors by field kind, Ctrl+Delete with the platform's question.
+//
+// The data set leads: every move the user makes is first tried on the data
+// set (which may store the row and ask its questions); the view follows the
+// data set's current row, so a refused move leaves the selection where the
+// data set stayed.
+
+#include "platform/data/datasource.h"
+
+#include <QChar>
+#include <QFont>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <functional>
+
+namespace platform::ui {
+
+class DbGridModel;
+class DbGridDelegate;
+class DbGridIndicator;
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString caption;  // empty: the field's name
+        int width = -1;   // px; -1: the field's display width in characters
+        enum Editor { Default, Date, Time } editor = Default;
+    };
+
+    explicit DbGrid(QWidget *parent = nullptr);
+    ~DbGrid() override;
+
+    void setDataSource(platform::data::DataSource *source);
+    platform::data::DataSource *dataSource() const;
+
+    // Without a column list the grid shows every visible field in field order.
+    void setColumns(const QList<Column> &columns);
+    QList<Column> columns() const;
+
+    void setShowIndicator(bool show);
+    bool showIndicator() const { return showIndicator_; }
+    void setShowNewItemRow(bool show);
+    bool showNewItemRow() const;
+
+    void setHeaderAlignment(Qt::Alignment alignment);
+    void setFixedRowHeight(int px);
+    // Rows and titles grow to fit their (wrapped) text; slower on many rows.
+    void setAutoRowHeight(bool on);
+    void setCellFont(const QFont &font);
+    void setTitleFont(const QFont &font);
+
+    // Called for every character typed into the grid or its cell editor
+    // before either takes it; may change the character (a null character
+    // swallows the key).
+    std::function<void(QChar &)> keyPressHook;
+
+    // View row that shows the data set's current record (-1 when none).
+    int currentRecordRow() const;
+
+signals:
+    // Left button released on a data cell after the grid moved to its row.
+    void cellClicked();
+    // The pointer came onto the grid from outside, or onto its cell editor.
+    void mouseEntered();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyboardSearch(const QString &) override {}
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+protected slots:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class DbGridDelegate;
+    friend class DbGridIndicator;
+
+    void editorCreated(QWidget *editor, const QModelIndex &index);
+    // Commits and closes an open cell editor; false when its text was refused.
+    bool finishEditor();
+    void dropEditor();
+    // Moves the data set to the record shown in view row `row` (the new-item
+    // row: stores the pending row). False when the move was refused.
+    bool goToRow(int row);
+    void startRowEdit(int row);
+    void deleteCurrentRecord();
+    void cancelEdit();
+    void syncCurrent();
+    int targetRow() const; // the view row the current cell belongs on
+    void applyColumnWidths();
+    void applyRowHeight();
+    void updateTitleHeight();
+    void scheduleRowResize();
+    QFont effectiveCellFont() const;
+    bool acceptsChar(int column, QChar c) const;
+    bool applyHook(QChar &c);
+
+    QPointer<platform::data::DataSource> source_;
+    DbGridModel *model_;
+    DbGridDelegate *delegate_;
+    DbGridIndicator *indicator_;
+    bool showIndicator_ = true;
+    bool autoRowHeight_ = false;
+    bool rowResizePending_ = false;
+    int fixedRowHeight_ = -1;
+    bool syncing_ = false;
+    bool committing_ = false;
+    bool justRefused_ = false;  // an editor's text was refused in this event
+    bool hooked_ = false;       // the key event at hand has passed the hook
+    bool onTopRow_ = false;     // the user stands on the empty new-item row
+    bool pressMoved_ = false;   // the last press reached a cell and its row
+    QFont cellFont_;
+    bool hasCellFont_ = false;
+    QString autoAccessibleName_;
+    QPointer<QWidget> editor_;
+    QPersistentModelIndex editIndex_;
+    QPointer<QWidget> refusedEditor_; // its text did not convert: keep it open
+};
+
+} // namespace platform::ui

@@ -1,0 +1,127 @@
+#pragma once
+// The grid's parts: the table model over a data source, the delegate that
+// makes the in-place editors, and the row indicator (the vertical header).
+//
+// View rows: with the new-item row shown, view row 0 is that row and the
+// data rows follow; a row the user started in the new-item row stays shown
+// there until it is stored or dropped. An open, empty data set without the
+// new-item row shows one blank row, so that typing can start its first row.
+
+#include "platform/data/dataset.h"
+#include "platform/data/datasource.h"
+#include "platform/ui/dbgrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+namespace platform::ui {
+
+class DbGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DbGridModel(QObject *parent = nullptr);
+
+    void setDataSource(platform::data::DataSource *source);
+    platform::data::DataSource *dataSource() const { return source_; }
+    platform::data::DataSet *dataSet() const;
+    bool isActive() const;
+
+    void setColumns(const QList<DbGrid::Column> &columns);
+    QList<DbGrid::Column> explicitColumns() const { return explicit_; }
+    void setShowNewItemRow(bool show);
+    bool showNewItemRow() const { return newItemRow_; }
+    void setHeaderAlignment(Qt::Alignment a);
+    void setCellFont(const QFont &f);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    platform::data::Field *fieldAt(int column) const;
+    DbGrid::Column::Editor editorAt(int column) const;
+    int widthAt(int column) const { return cols_.value(column).width; }
+
+    bool isNewItemRow(int row) const { return newItemRow_ && row == 0 && rows_ > 0; }
+    // The new-item row holds the row being inserted.
+    bool insertAtTop() const { return insertAtTop_; }
+    int recordOfRow(int row) const; // data set row, -1 for none
+    int rowOfRecord(int record) const;
+    int currentRecordRow() const;
+
+    // Set while the grid starts a row from the new-item row.
+    void setWantTopInsert(bool on) { wantTopInsert_ = on; }
+    // A commit was refused (the field did not take the text).
+    bool lastSetFailed() const { return lastSetFailed_; }
+    void resetSetFailed() { lastSetFailed_ = false; }
+
+signals:
+    // Rows or columns were rebuilt or the current record moved: the grid
+    // puts its current cell back on the data set's record.
+    void synced();
+
+private:
+    void rebuild();
+    void resync();
+    void stateChanged();
+    QList<DbGrid::Column> effectiveColumns() const;
+    int computeRows() const;
+
+    QPointer<platform::data::DataSource> source_;
+    QPointer<platform::data::DataSet> seen_;
+    QList<DbGrid::Column> explicit_;
+    QList<DbGrid::Column> cols_;
+    int rows_ = 0;
+    bool newItemRow_ = false;
+    bool insertAtTop_ = false;
+    bool wantTopInsert_ = false;
+    bool lastSetFailed_ = false;
+    Qt::Alignment headerAlignment_ = Qt::AlignCenter;
+    QFont cellFont_;
+    bool hasCellFont_ = false;
+};
+
+class DbGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DbGridDelegate(DbGrid *grid, DbGridModel *model);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    void setCellFont(const QFont &f) { font_ = f; hasFont_ = true; }
+
+    // The text a field's value is edited as (numbers without display pictures).
+    static QString editText(const platform::data::Field *field, const QVariant &value);
+
+private:
+    DbGrid *grid_;
+    DbGridModel *model_;
+    QFont font_;
+    bool hasFont_ = false;
+};
+
+class DbGridIndicator : public QHeaderView {
+    Q_OBJECT
+public:
+    DbGridIndicator(DbGrid *grid, DbGridModel *model);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *) override {}
+    void mouseReleaseEvent(QMouseEvent *) override {}
+    void mouseDoubleClickEvent(QMouseEvent *) override {}
+
+private:
+    DbGrid *grid_;
+    DbGridModel *model_;
+};
+
+} // namespace platform::ui
