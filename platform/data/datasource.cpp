@@ -21,6 +21,7 @@ void DataSource::setDataSet(DataSet *dataSet)
         connect(dataSet_, &DataSet::stateChanged, this, [this] { emit stateChanged(); emit dataChanged(); });
         connect(dataSet_, &DataSet::fieldChanged, this, [this](Field *f) { emit fieldChanged(f); emit dataChanged(); });
     }
+    emit dataSetChanged();
     emit dataChanged();
 }
 

@@ -24,6 +24,8 @@ signals:
     void recordChanged();
     void stateChanged();
     void fieldChanged(platform::data::Field *field);
+    // Another data set was put behind this source.
+    void dataSetChanged();
     // Any of the above: the bound control should show its data anew.
     void dataChanged();
 

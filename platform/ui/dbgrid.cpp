@@ -94,16 +94,10 @@ void DbGrid::setDataSource(DataSource *source)
     onTopRow_ = false;
     if (source_)
         disconnect(source_, nullptr, this, nullptr);
-    if (model_->dataSet())
-        model_->dataSet()->removeRecordUpdaters(this);
     source_ = source;
-    if (source_ && source_->dataSet())
-        // A store or move started elsewhere (a navigator, a button) takes
-        // the text of an open cell editor first; a refused text stops it.
-        source_->dataSet()->addRecordUpdater(this, [this] {
-            if (!finishEditor())
-                throw platform::Abort();
-        });
+    registerUpdater();
+    if (source_)
+        connect(source_, &DataSource::dataSetChanged, this, &DbGrid::registerUpdater);
     if (source_)
         // Another control moved the data set: follow it off the new-item row.
         connect(source_, &DataSource::recordChanged, this, [this] {
@@ -111,6 +105,21 @@ void DbGrid::setDataSource(DataSource *source)
             syncCurrent();
         });
     model_->setDataSource(source);
+}
+
+void DbGrid::registerUpdater()
+{
+    if (updaterOn_)
+        updaterOn_->removeRecordUpdaters(this);
+    updaterOn_ = source_ ? source_->dataSet() : nullptr;
+    if (updaterOn_)
+        // A store or move started elsewhere (a navigator, a button, closing
+        // the window) takes the text of an open cell editor first; text the
+        // field refuses stops it.
+        updaterOn_->addRecordUpdater(this, [this] {
+            if (!finishEditor())
+                throw platform::Abort();
+        });
 }
 
 DataSource *DbGrid::dataSource() const { return model_->dataSource(); }

@@ -90,6 +90,7 @@ protected slots:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void registerUpdater();
     friend class DbGridDelegate;
     friend class DbGridIndicator;
 
@@ -114,6 +115,7 @@ private:
     bool applyHook(QChar &c);
 
     QPointer<platform::data::DataSource> source_;
+    QPointer<platform::data::DataSet> updaterOn_;
     DbGridModel *model_;
     DbGridDelegate *delegate_;
     DbGridIndicator *indicator_;

@@ -1,0 +1,436 @@
+// The Pelmar window on a throw-away copy of its table: where it finds its
+// files, typing into the grid, storing on close, and the chart of one row.
+// Leaves render_pelmar.png in the working directory for a person to look at.
+
+#include "unit2.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/table.h"
+#include "platform/testsupport/testsupport.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChartView>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using platform::data::DataSetState;
+using platform::ui::NavButton;
+using testsupport::Button;
+using testsupport::DialogScript;
+using testsupport::TempDb;
+
+namespace {
+
+enum Col { ColName, ColAge, ColD1 }; // grid columns; D<n> is ColD1 + n - 1
+
+QString schema()
+{
+    return testsupport::readFile(QFINDTESTDATA("../schema.sql"));
+}
+
+QString fullRow(const QString &name, const QList<double> &days)
+{
+    QStringList values;
+    for (double d : days)
+        values << QString::number(d, 'g', 17);
+    return QStringLiteral("INSERT INTO Pelmar (Name, age, D1, D2, D3, D4, D5, D6, D7, D8, D9, D10) "
+                          "VALUES ('%1', 40, %2);")
+        .arg(name, values.join(QLatin1Char(',')));
+}
+
+const QList<double> kPetrov{2.5, 3, 3.25, 4, 3.5, 2.75, 2, 1.75, 1.5, 0};
+const QList<double> kSidorov{1, 1.2, 1.4, 1.6, 1.8, 2, 2.2, 2.4, 2.6, 2.8};
+
+QList<QPointF> pointsOf(const QList<double> &ys)
+{
+    QList<QPointF> pts;
+    for (int i = 0; i < ys.size(); ++i)
+        pts << QPointF(i + 1, ys[i]);
+    return pts;
+}
+
+// The window on its own table (two full rows by default), shown and active.
+struct Fixture {
+    explicit Fixture(const QString &rows = fullRow(QStringLiteral("Петров П.П."), kPetrov)
+                         + fullRow(QStringLiteral("Сидоров С.С."), kSidorov))
+        : db(schema(), QStringLiteral("Pelmar.db"))
+    {
+        if (!rows.isEmpty())
+            db.exec(rows);
+        open();
+    }
+
+    void open()
+    {
+        form = std::make_unique<TForm2>(db.dir());
+        form->setUrlOpener([this](const QUrl &url) {
+            opened << url;
+            return false; // as if no program took the file
+        });
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        shown = QTest::qWaitForWindowActive(form.get());
+    }
+
+    platform::ui::DbGrid *grid() const { return form->DBGrid1; }
+    platform::data::Table *table() const { return form->Table1; }
+    QString cell(int row, int col) const { return grid()->model()->index(row, col).data().toString(); }
+    void click(int row, int col)
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(row, col)).center());
+    }
+    // Keys go where a person's would: to the focused widget (an open editor).
+    void type(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *w = QApplication::focusWidget();
+            QTest::keyClick(w ? w : grid(), c.toLatin1());
+        }
+    }
+    void key(Qt::Key k)
+    {
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : grid(), k);
+        // The item view commits an editor on Enter through a queued call.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    void navigate(NavButton b) { form->DBNavigator->button(b)->click(); }
+    void clickChart() { QTest::mouseClick(form->Chart1->viewport(), Qt::LeftButton, {}, QPoint(200, 100)); }
+    QVariant stored(const QString &sql) const
+    {
+        // Read through a second connection: what another program would see.
+        platform::data::Connection c(db.path());
+        const auto rs = c.select(sql);
+        return rs.rows.empty() ? QVariant() : rs.rows.front().value(0);
+    }
+
+    DialogScript dialogs;
+    TempDb db;
+    std::unique_ptr<TForm2> form;
+    QList<QUrl> opened;
+    bool shown = false;
+};
+
+struct LocaleScope {
+    explicit LocaleScope(const QLocale &l) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+class TstPelmar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filesFromProgramFolderAndWorkingDirectory();
+    void typedCharacters_data();
+    void typedCharacters();
+    void newRowTakesItsPlaceInNameOrder();
+    void unopenableTable_data();
+    void unopenableTable();
+    void closeStoresPendingRow_data();
+    void closeStoresPendingRow();
+    void chartDrawsCurrentRow();
+    void chartFollowsNavigatorAndGridDoubleClick();
+    void chartRefusesUnreadableRow_data();
+    void chartRefusesUnreadableRow();
+    void renderWindow();
+};
+
+void TstPelmar::filesFromProgramFolderAndWorkingDirectory()
+{
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    Fixture f;
+    QVERIFY(f.shown);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), f.form->Panel1); // not the grid
+    QVERIFY(f.table()->isActive());
+    QCOMPARE(f.table()->connection()->fileName(), QDir(f.db.dir()).absoluteFilePath("Pelmar.db"));
+    QCOMPARE(f.cell(0, ColName), QStringLiteral("Петров П.П."));
+    QCOMPARE(f.grid()->model()->columnCount(), 12); // Num is hidden
+
+    f.form->BitBtn1->click();
+    QDir::setCurrent(before);
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(work.path()).absoluteFilePath("dezozuvid.hlp"))});
+    QVERIFY(f.dialogs.shown.isEmpty()); // a file that does not open is not reported
+}
+
+void TstPelmar::typedCharacters_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("day, point becomes comma") << "ru_RU" << ColD1 + 2 << "3.5" << "3,5" << 0;
+    QTest::newRow("age, point becomes comma") << "ru_RU" << int(ColAge) << "61.5" << "61,5" << 0;
+    QTest::newRow("name, point becomes comma") << "ru_RU" << int(ColName) << "Ivanov I.I." << "Ivanov I,I," << 0;
+    QTest::newRow("day, letters refused") << "ru_RU" << ColD1 + 9 << "2x5" << "25" << 1;
+    QTest::newRow("day, exponent taken") << "ru_RU" << int(ColD1) << "15e-1" << "1,5" << 0;
+    // Where the separator is a point, the comma it becomes is refused.
+    QTest::newRow("day, point locale") << "C" << ColD1 + 2 << "3.5" << "35" << 1;
+    QTest::newRow("name, 40 characters at most")
+        << "ru_RU" << int(ColName) << QString(45, QLatin1Char('W')) << QString(40, QLatin1Char('W')) << 0;
+}
+
+void TstPelmar::typedCharacters()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, beeps);
+    LocaleScope scope{QLocale(locale)};
+    Fixture f;
+    QVERIFY(f.shown);
+    f.click(1, column);
+    f.type(typed);
+    f.key(Qt::Key_Return);
+    QCOMPARE(f.table()->state(), DataSetState::Edit);
+    f.navigate(NavButton::Post);
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(f.dialogs.beeps, beeps);
+    // The row may have moved in name order: find it by its key.
+    const int row = f.table()->currentRow();
+    QCOMPARE(f.cell(row, column), shown);
+}
+
+void TstPelmar::newRowTakesItsPlaceInNameOrder()
+{
+    Fixture f;
+    QVERIFY(f.shown);
+    f.navigate(NavButton::Last);
+    f.navigate(NavButton::Insert);
+    QCOMPARE(f.table()->state(), DataSetState::Insert);
+    f.click(f.grid()->currentRecordRow(), ColName);
+    f.type("Avdeev");
+    f.key(Qt::Key_Tab);
+    f.type("5");
+    f.key(Qt::Key_Return);
+    f.navigate(NavButton::Post);
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(f.table()->state(), DataSetState::Browse);
+    QCOMPARE(f.table()->rowCount(), 3);
+    QCOMPARE(f.cell(0, ColName), QStringLiteral("Avdeev"));
+    QCOMPARE(f.cell(0, ColAge), QStringLiteral("5"));
+    QCOMPARE(f.table()->currentRow(), 0);
+    QCOMPARE(f.grid()->currentRecordRow(), 0);
+}
+
+void TstPelmar::unopenableTable_data()
+{
+    QTest::addColumn<QString>("fileContents"); // empty: no file at all
+    QTest::addColumn<QString>("errorPart");
+    QTest::newRow("missing file") << QString() << "does not exist";
+    QTest::newRow("not a database") << QString(4096, QLatin1Char('x')) << "file is not a database";
+    QTest::newRow("no table") << "CREATE TABLE Other (x);" << "Pelmar";
+}
+
+void TstPelmar::unopenableTable()
+{
+    QFETCH(QString, fileContents);
+    QFETCH(QString, errorPart);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Pelmar.db");
+    if (fileContents.startsWith("CREATE")) {
+        TempDb other(fileContents, QStringLiteral("Pelmar.db"));
+        QVERIFY(QFile::copy(other.path(), path));
+    } else if (!fileContents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileContents.toLatin1());
+    }
+
+    DialogScript dialogs;
+    TForm2 form(dir.path());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].icon, platform::dialogs::Icon::Error);
+    QVERIFY2(dialogs.shown[0].text.contains(errorPart), qPrintable(dialogs.shown[0].text));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.DBGrid1->model()->rowCount(), 0);
+    for (NavButton b : platform::ui::DbNavigator::allButtons())
+        QVERIFY(!form.DBNavigator->button(b)->isEnabled());
+    // Typing into the empty grid starts nothing.
+    QTest::keyClick(form.DBGrid1, Qt::Key_5);
+    QVERIFY(!form.Table1 || !form.Table1->isActive());
+    QVERIFY(!QFile::exists(path) || !fileContents.isEmpty()); // never made by the program
+    QVERIFY(form.close());
+}
+
+void TstPelmar::closeStoresPendingRow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("commitCell"); // the cell was left before closing
+    QTest::addColumn<QString>("trigger");  // SQL that makes the store fail
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QVariant>("storedD1");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("left cell") << "7" << true << QString() << true << QVariant(7.0) << QString();
+    QTest::newRow("open cell") << "7" << false << QString() << true << QVariant(7.0) << QString();
+    QTest::newRow("unconvertible text") << "-" << false << QString() << false << QVariant(2.5)
+                                        << "'-' is not a valid floating point value";
+    QTest::newRow("database refuses")
+        << "7" << true
+        << "CREATE TRIGGER NoUpdate BEFORE UPDATE ON Pelmar BEGIN SELECT RAISE(ABORT, 'read only ward copy'); END;"
+        << false << QVariant(2.5) << "read only ward copy";
+}
+
+void TstPelmar::closeStoresPendingRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, commitCell);
+    QFETCH(QString, trigger);
+    QFETCH(bool, closes);
+    QFETCH(QVariant, storedD1);
+    QFETCH(QString, error);
+    Fixture f;
+    QVERIFY(f.shown);
+    if (!trigger.isEmpty())
+        f.db.exec(trigger);
+    f.click(0, ColD1);
+    f.type(typed);
+    if (commitCell)
+        f.key(Qt::Key_Return);
+    QCOMPARE(f.table()->state(), DataSetState::Edit);
+
+    QCOMPARE(f.form->close(), closes);
+    QCOMPARE(f.form->isVisible(), !closes);
+    QCOMPARE(f.stored("SELECT D1 FROM Pelmar WHERE Name = 'Петров П.П.'"), storedD1);
+    if (error.isEmpty()) {
+        QCOMPARE(f.dialogs.texts(), QStringList());
+    } else {
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY2(f.dialogs.shown[0].text.contains(error), qPrintable(f.dialogs.shown[0].text));
+        QVERIFY(f.table()->isEditing()); // kept for a correction
+    }
+}
+
+void TstPelmar::chartDrawsCurrentRow()
+{
+    LocaleScope scope{QLocale(QLocale::Russian, QLocale::Russia)};
+    Fixture f;
+    QVERIFY(f.shown);
+    QVERIFY(f.form->Series1->points().isEmpty()); // empty until asked
+
+    f.clickChart();
+    QCOMPARE(f.form->Series1->points(), pointsOf(kPetrov)); // the last day, 0, is drawn at 0
+    QCOMPARE(f.form->Series2->points(), pointsOf(QList<double>(10, 1.5)));
+    QCOMPARE(f.form->Series1->color(), QColor(Qt::red));
+    QCOMPARE(f.form->Series2->name(), QStringLiteral("верхняя граница нормы"));
+    QCOMPARE(f.form->valuesLegend(),
+             QStringList({"2,5", "3", "3,25", "4", "3,5", "2,75", "2", "1,75", "1,5", "0"}));
+
+    // A second drawing replaces the first.
+    f.navigate(NavButton::Next);
+    f.clickChart();
+    f.clickChart();
+    QCOMPARE(f.form->Series1->points(), pointsOf(kSidorov));
+    QCOMPARE(f.form->Series2->count(), 10);
+    QCOMPARE(f.form->valuesLegend().size(), 10);
+    QCOMPARE(f.dialogs.texts(), QStringList());
+}
+
+void TstPelmar::chartFollowsNavigatorAndGridDoubleClick()
+{
+    Fixture f(fullRow("A", kPetrov) + fullRow("B", kSidorov) + fullRow("C", QList<double>(10, 9)));
+    QVERIFY(f.shown);
+    // A person's double click: a click, then the second press.
+    const QPoint third = f.grid()->visualRect(f.grid()->model()->index(2, ColAge)).center();
+    QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, third);
+    QCOMPARE(f.table()->currentRow(), 2);
+    QCOMPARE(f.form->Series1->points(), pointsOf(QList<double>(10, 9)));
+    QCOMPARE(f.table()->state(), DataSetState::Browse); // a double click opens no editor
+
+    f.navigate(NavButton::First);
+    f.navigate(NavButton::Next);
+    QCOMPARE(f.form->Series1->points(), pointsOf(QList<double>(10, 9))); // moving alone draws nothing
+    f.clickChart();
+    QCOMPARE(f.form->Series1->points(), pointsOf(kSidorov));
+
+    // A row being edited is drawn with its edited values.
+    f.click(1, ColD1 + 4);
+    f.type("8");
+    f.key(Qt::Key_Return);
+    f.clickChart();
+    QCOMPARE(f.form->Series1->points().at(4), QPointF(5, 8));
+    QCOMPARE(f.table()->state(), DataSetState::Edit);
+    QCOMPARE(f.dialogs.texts(), QStringList());
+}
+
+void TstPelmar::chartRefusesUnreadableRow_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("prepare"); // insert, close or nothing
+
+    QTest::newRow("D7 empty") << fullRow("A", kPetrov) + "UPDATE Pelmar SET D7 = NULL WHERE Name = 'A';" << QString();
+    QTest::newRow("no rows") << QString() << QString();
+    QTest::newRow("closed table") << fullRow("A", kPetrov) << "close";
+    QTest::newRow("new row with days missing") << fullRow("A", kPetrov) << "insert";
+}
+
+void TstPelmar::chartRefusesUnreadableRow()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, prepare);
+    Fixture f(fullRow("0", kSidorov) + rows); // "0" sorts first
+    QVERIFY(f.shown);
+    f.clickChart(); // a drawing to be cleared
+    QCOMPARE(f.form->Series1->count(), 10);
+    f.navigate(NavButton::Last);
+    if (prepare == "close")
+        f.table()->close();
+    if (prepare == "insert") {
+        f.navigate(NavButton::Insert);
+        f.click(f.grid()->currentRecordRow(), ColD1);
+        f.type("2");
+        f.key(Qt::Key_Return);
+    }
+    if (rows.isEmpty()) { // delete the one row
+        f.dialogs.answer(Button::Ok);
+        f.navigate(NavButton::Delete);
+        QVERIFY(f.table()->isEmpty());
+        f.dialogs.clear();
+    }
+
+    f.clickChart();
+    QCOMPARE(f.dialogs.texts(), QStringList{"Invalid variant type conversion"});
+    QCOMPARE(f.dialogs.shown[0].icon, platform::dialogs::Icon::Error);
+    QVERIFY(f.form->Series1->points().isEmpty());
+    QVERIFY(f.form->Series2->points().isEmpty());
+    QVERIFY(f.form->valuesLegend().isEmpty());
+}
+
+void TstPelmar::renderWindow()
+{
+    LocaleScope scope{QLocale(QLocale::Russian, QLocale::Russia)};
+    Fixture f(fullRow("Петров Пётр Петрович", kPetrov) + fullRow("Сидоров Семён Семёнович", kSidorov)
+              + fullRow("Иванова Анна Ивановна", {0.8, 1.1, 1.9, 2.4, 2.2, 1.7, 1.3, 1.2, 1.0, 0.9}));
+    QVERIFY(f.shown);
+    f.click(1, ColName);
+    f.clickChart();
+    QCOMPARE(f.form->Series1->count(), 10);
+    const QImage img = f.form->grab().toImage();
+    QVERIFY(img.save("render_pelmar.png"));
+    // The grid's money-green background is there.
+    const QRect gridArea(f.grid()->mapTo(f.form.get(), QPoint(0, 0)), f.grid()->size());
+    QCOMPARE(QColor(img.pixel(gridArea.center().x(), gridArea.bottom() - 40)), QColor(0xC0, 0xDC, 0xC0));
+}
+
+QTEST_MAIN(TstPelmar)
+#include "tst_pelmar.moc"
