@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "startup.h"
+
+int main(int argc, char **argv)
+{
+    return korvanel::run(argc, argv);
+}

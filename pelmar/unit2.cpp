@@ -10,6 +10,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 
+#include <QHeaderView>
 #include <QApplication>
 #include <QBrush>
 #include <QChart>

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -22,12 +23,18 @@ void guarded(F &&f) noexcept
     }
 }
 
-// Wraps a callable so that it runs guarded; for signal connections.
+// Wraps a callable so that it runs guarded; for signal connections. A
+// callable that takes none of the signal's arguments is called without them.
 template <class F>
 auto guard(F f)
 {
     return [f = std::move(f)](auto &&...args) mutable {
-        guarded([&] { f(std::forward<decltype(args)>(args)...); });
+        guarded([&] {
+            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
+        });
     };
 }
 

@@ -9,6 +9,8 @@ DataSource::DataSource(DataSet *dataSet, QObject *parent) : QObject(parent)
     setDataSet(dataSet);
 }
 
+DataSet *DataSource::dataSet() const { return dataSet_; }
+
 void DataSource::setDataSet(DataSet *dataSet)
 {
     if (dataSet_)

@@ -15,7 +15,7 @@ class DataSource : public QObject {
     Q_OBJECT
 public:
     explicit DataSource(DataSet *dataSet = nullptr, QObject *parent = nullptr);
-    DataSet *dataSet() const { return dataSet_; }
+    DataSet *dataSet() const;
     void setDataSet(DataSet *dataSet);
 
 signals:

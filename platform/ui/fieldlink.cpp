@@ -11,6 +11,12 @@ using platform::data::Field;
 
 FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
 
+FieldLink::~FieldLink()
+{
+    if (updaterOn_)
+        updaterOn_->removeRecordUpdaters(this);
+}
+
 void FieldLink::setDataSource(DataSource *source)
 {
     if (source_ == source)
@@ -25,20 +31,31 @@ void FieldLink::setDataSource(DataSource *source)
         connect(source_, &DataSource::recordChanged, this, record);
         connect(source_, &DataSource::stateChanged, this, [this] { emit changed(Change::State, nullptr); });
         connect(source_, &DataSource::fieldChanged, this, [this](Field *f) { emit changed(Change::Field, f); });
-        // A data set put under the source afterwards is only announced as dataChanged.
-        connect(source_, &DataSource::dataChanged, this, &FieldLink::sourceChanged);
-        connect(source_, &QObject::destroyed, this, [this] { emit changed(Change::Record, nullptr); });
+        connect(source_, &DataSource::dataSetChanged, this, &FieldLink::dataSetSwapped);
+        connect(source_, &QObject::destroyed, this, &FieldLink::dataSetSwapped);
     }
-    seen_ = dataSet();
+    dataSetSwapped();
+}
+
+void FieldLink::dataSetSwapped()
+{
+    attachUpdater();
     emit changed(Change::Record, nullptr);
 }
 
-void FieldLink::sourceChanged()
+void FieldLink::setRecordUpdater(std::function<void()> update)
 {
-    if (seen_ == dataSet())
-        return;
-    seen_ = dataSet();
-    emit changed(Change::Record, nullptr);
+    updater_ = std::move(update);
+    attachUpdater();
+}
+
+void FieldLink::attachUpdater()
+{
+    if (updaterOn_)
+        updaterOn_->removeRecordUpdaters(this);
+    updaterOn_ = updater_ ? dataSet() : nullptr;
+    if (updaterOn_)
+        updaterOn_->addRecordUpdater(this, updater_);
 }
 
 DataSet *FieldLink::dataSet() const

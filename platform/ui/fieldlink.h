@@ -3,15 +3,13 @@
 // The field is looked up by name whenever it is asked for: a query builds
 // its fields when it opens, so a Field* kept across a reopen could dangle.
 
+#include "platform/data/dataset.h" // datasource.h needs the complete DataSet
+#include "platform/data/datasource.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-namespace platform::data {
-class DataSet;
-class DataSource;
-class Field;
-} // namespace platform::data
+#include <functional>
 
 namespace platform::ui {
 
@@ -26,6 +24,7 @@ public:
     Q_ENUM(Change)
 
     explicit FieldLink(QObject *parent = nullptr);
+    ~FieldLink() override;
 
     void setDataSource(platform::data::DataSource *source);
     platform::data::DataSource *dataSource() const { return source_; }
@@ -41,15 +40,22 @@ public:
     // True when the field may take a value typed by the user.
     bool canModify() const;
 
+    // Called by the data set before it stores or leaves an edited record
+    // (whoever started that), so typed text still in the control gets in
+    // first; throwing stops the store. Follows the source to a new data set.
+    void setRecordUpdater(std::function<void()> update);
+
 signals:
     void changed(platform::ui::FieldLink::Change change, platform::data::Field *field);
 
 private:
-    void sourceChanged();
+    void dataSetSwapped();
+    void attachUpdater();
 
     QPointer<platform::data::DataSource> source_;
-    QPointer<platform::data::DataSet> seen_; // to notice a data set swapped under the source
     QString name_;
+    std::function<void()> updater_;
+    QPointer<platform::data::DataSet> updaterOn_;
 };
 
 } // namespace platform::ui

@@ -1,0 +1,52 @@
+#include "startup.h"
+
+#include "intens.h"
+#include "zas.h"
+
+#include "platform/guard.h"
+
+#include <QGuiApplication>
+
+namespace korvanel {
+
+Forms::Forms() = default;
+Forms::Forms(Forms &&) noexcept = default;
+Forms &Forms::operator=(Forms &&) noexcept = default;
+Forms::~Forms()
+{
+    // The splash refers to no one; the main form refers to the splash.
+    Form17.reset();
+    Form18.reset();
+}
+
+Forms createForms(platform::Application &app)
+{
+    app.setTitle(kTitle);
+    QGuiApplication::setApplicationDisplayName(kTitle);
+    app.setProperty(kHelpFileProperty, kHelpFile);
+
+    Forms forms;
+    forms.Form17 = std::make_unique<TForm17>();
+    forms.Form18 = std::make_unique<TForm18>();
+    forms.Form17->setSplash(forms.Form18.get());
+    return forms;
+}
+
+int run(int &argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    Forms forms;
+    try {
+        forms = createForms(app);
+    } catch (...) {
+        // A main form that cannot be built (its database will not open) is
+        // reported, and the program ends before any window is shown.
+        platform::handleException(std::current_exception());
+        return 1;
+    }
+    // Showing the main form runs FormShow, which holds the splash up first.
+    forms.Form17->show();
+    return app.exec();
+}
+
+} // namespace korvanel
