@@ -40,6 +40,7 @@ using platform::ui::DbGrid;
 using platform::ui::DbNavigator;
 using platform::ui::NavButton;
 using testsupport::DialogScript;
+using testsupport::typeText;
 
 namespace {
 
@@ -199,17 +200,6 @@ const QString kTwoPatients = QStringLiteral(
 
 // Clicks a cell and types into it: the first key opens the cell editor, the
 // others go to that editor.
-void typeText(QWidget *w, const QString &text)
-{
-    // QTest::keyClicks takes Latin-1 only; names are Cyrillic.
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 void typeIntoCell(DbGrid *grid, const QModelIndex &cell, const QString &text)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
@@ -227,25 +217,6 @@ bool hasCyrillic(const QString &s)
     return false;
 }
 
-// Widgets stacked top to bottom on a grey sheet, for a person to look at.
-bool saveSheet(const QString &fileName, const QList<QImage> &images)
-{
-    int w = 0, h = 4;
-    for (const QImage &img : images) {
-        w = std::max(w, img.width());
-        h += img.height() + 4;
-    }
-    QImage sheet(w + 8, h, QImage::Format_RGB32);
-    sheet.fill(QColor(128, 128, 128));
-    QPainter p(&sheet);
-    int y = 4;
-    for (const QImage &img : images) {
-        p.drawImage(4, y, img);
-        y += img.height() + 4;
-    }
-    p.end();
-    return sheet.save(fileName);
-}
 
 } // namespace
 
@@ -597,7 +568,7 @@ void TestPanes::renderAndSmallWindow()
     QTest::qWait(20);
 
     QImage results = r.box2->grab().toImage();
-    QVERIFY(saveSheet(QStringLiteral("render_korvanel_panes.png"), {r.window.grab().toImage(), results}));
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_korvanel_panes.png"), {r.window.grab().toImage(), results}));
     QVERIFY(r.sheet->grab().toImage().save(QStringLiteral("render_korvanel_input.png")));
 
     auto rowsHold = [&] {
@@ -614,7 +585,7 @@ void TestPanes::renderAndSmallWindow()
     r.window.resize(800, 500);
     QTest::qWait(20);
     QVERIFY(rowsHold());
-    QVERIFY(saveSheet(QStringLiteral("render_korvanel_small.png"), {r.window.grab().toImage()}));
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_korvanel_small.png"), {r.window.grab().toImage()}));
 }
 
 QTEST_MAIN(TestPanes)

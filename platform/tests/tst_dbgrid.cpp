@@ -789,21 +789,7 @@ void TestDbGrid::renderAndLook()
     QVERIFY(QTest::qWaitForWindowExposed(&sg));
     images << sg.grab().toImage();
 
-    int w = 0, h = 4;
-    for (const QImage &img : images) {
-        w = std::max(w, img.width());
-        h += img.height() + 4;
-    }
-    QImage sheet(w + 8, h, QImage::Format_RGB32);
-    sheet.fill(QColor(128, 128, 128));
-    QPainter p(&sheet);
-    int y = 4;
-    for (const QImage &img : images) {
-        p.drawImage(4, y, img);
-        y += img.height() + 4;
-    }
-    p.end();
-    QVERIFY(sheet.save(QStringLiteral("render_dbgrid.png")));
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_dbgrid.png"), images));
 }
 
 void TestDbGrid::stringGrid()

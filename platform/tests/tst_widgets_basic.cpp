@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+#include "platform/testsupport/testsupport.h"
+
 #include <QTest>
 
 using platform::ui::LedLabel;
@@ -47,25 +49,6 @@ int unlitPixels(const QImage &img, const QRect &area)
     return countPixels(img, area, [](QRgb c) { return (c & 0xFFFFFF) == (kUnlit & 0xFFFFFF); });
 }
 
-// Images stacked top to bottom on a grey sheet, for looking at.
-void saveSheet(const QString &fileName, const QList<QImage> &images)
-{
-    int w = 0, h = 4;
-    for (const QImage &img : images) {
-        w = std::max(w, img.width());
-        h += img.height() + 4;
-    }
-    QImage sheet(w + 8, h, QImage::Format_RGB32);
-    sheet.fill(QColor(128, 128, 128));
-    QPainter p(&sheet);
-    int y = 4;
-    for (const QImage &img : images) {
-        p.drawImage(4, y, img);
-        y += img.height() + 4;
-    }
-    p.end();
-    QVERIFY2(sheet.save(fileName), qPrintable(fileName));
-}
 
 QImage bannerAt(Text3DBanner &banner, int frame)
 {
@@ -173,7 +156,7 @@ void TestWidgetsBasic::ledCutsOffAndLeavesUnknownUnlit()
     LedLabel minus;
     minus.setFixedWidth(59);
     minus.setText("-14");
-    saveSheet("render_ledlabel.png", {img, render(minus)});
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_ledlabel.png"), {img, render(minus)}));
 }
 
 void TestWidgetsBasic::ledMinusAndEmpty()
@@ -258,7 +241,7 @@ void TestWidgetsBasic::shapeButtonLooks()
     QVERIFY(pressed != normal);
     QVERIFY(pressed != hovered);
     QCOMPARE(QColor(coloured.pixel(60, 6)), QColor(0, 96, 160));
-    saveSheet("render_shapebutton.png", {normal, hovered, pressed, coloured});
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_shapebutton.png"), {normal, hovered, pressed, coloured}));
 }
 
 void TestWidgetsBasic::bannerAngle_data()
@@ -332,7 +315,7 @@ void TestWidgetsBasic::bannerRenders()
     QVERIFY(countPixels(behind, QRect(100, 20, 200, 60), reddish) > 500);
     QCOMPARE(behind.pixel(0, 0), background);
 
-    saveSheet("render_text3dbanner.png", {opening, front, edgeOn, behind});
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_text3dbanner.png"), {opening, front, edgeOn, behind}));
 }
 
 QTEST_MAIN(TestWidgetsBasic)

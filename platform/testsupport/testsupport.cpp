@@ -1,6 +1,10 @@
 #include "platform/testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -70,6 +74,35 @@ QString readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return QString::fromUtf8(f.readAll());
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+bool saveSheet(const QString &fileName, const QList<QImage> &images)
+{
+    int w = 0, h = 4;
+    for (const QImage &img : images) {
+        w = std::max(w, img.width());
+        h += img.height() + 4;
+    }
+    QImage sheet(w + 8, h, QImage::Format_RGB32);
+    sheet.fill(QColor(128, 128, 128));
+    QPainter p(&sheet);
+    int y = 4;
+    for (const QImage &img : images) {
+        p.drawImage(4, y, img);
+        y += img.height() + 4;
+    }
+    p.end();
+    return sheet.save(fileName);
 }
 
 } // namespace testsupport

@@ -3,9 +3,12 @@
 
 #include "platform/dialogs.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+class QWidget;
 
 namespace testsupport {
 
@@ -42,5 +45,12 @@ private:
 
 // Reads a file into a string (schemas kept in the repository).
 QString readFile(const QString &path);
+
+// Types text into a widget key by key (any script; QTest::keyClicks takes
+// Latin-1 only).
+void typeText(QWidget *widget, const QString &text);
+
+// Images stacked top to bottom on a grey sheet, for a person to look at.
+bool saveSheet(const QString &fileName, const QList<QImage> &images);
 
 } // namespace testsupport
