@@ -76,109 +76,26 @@ QFrame *bevel()
 
 enum class Picture { First, Last, Add, Remove, Edit, Post, Cancel, Refresh, Prior, Next };
 
+// The record pictures of the platform's navigator, in colour.
 QIcon picture(Picture kind)
 {
-    constexpr int S = 16;
-    QPixmap pm(S, S);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+    using platform::ui::DbNavigator;
     const QColor blue(0x1C, 0x4E, 0xA8);
     const QColor green(0x1E, 0x8C, 0x2A);
     const QColor red(0xC8, 0x1E, 0x1E);
-    auto fill = [&](const QColor &c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-    };
-    auto pen = [&](const QColor &c, qreal w) {
-        p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-    };
-    auto arrow = [&](qreal tipX, qreal baseX) {
-        QPainterPath path;
-        path.moveTo(tipX, 8);
-        path.lineTo(baseX, 2.5);
-        path.lineTo(baseX, 13.5);
-        path.closeSubpath();
-        p.drawPath(path);
-    };
-
     switch (kind) {
-    case Picture::First:
-        fill(blue);
-        p.drawRect(QRectF(2, 2.5, 2.5, 11));
-        arrow(5, 13);
-        break;
-    case Picture::Last:
-        fill(blue);
-        arrow(11, 3);
-        p.drawRect(QRectF(11.5, 2.5, 2.5, 11));
-        break;
-    case Picture::Prior:
-        fill(blue);
-        arrow(3, 12);
-        break;
-    case Picture::Next:
-        fill(blue);
-        arrow(13, 4);
-        break;
-    case Picture::Add:
-        fill(green);
-        p.drawRect(QRectF(6.5, 2, 3, 12));
-        p.drawRect(QRectF(2, 6.5, 12, 3));
-        break;
-    case Picture::Remove:
-        fill(red);
-        p.drawRect(QRectF(2, 6.5, 12, 3));
-        break;
-    case Picture::Edit: { // a pencil
-        pen(QColor(0x60, 0x40, 0x10), 1);
-        p.setBrush(QColor(0xF0, 0xC0, 0x40));
-        QPainterPath body;
-        body.moveTo(11, 2);
-        body.lineTo(14, 5);
-        body.lineTo(6, 13);
-        body.lineTo(3, 10);
-        body.closeSubpath();
-        p.drawPath(body);
-        fill(QColor(0x30, 0x30, 0x30));
-        QPainterPath tip;
-        tip.moveTo(3, 10);
-        tip.lineTo(6, 13);
-        tip.lineTo(2, 14);
-        tip.closeSubpath();
-        p.drawPath(tip);
-        break;
+    case Picture::First: return DbNavigator::glyph(NavButton::First, blue);
+    case Picture::Last: return DbNavigator::glyph(NavButton::Last, blue);
+    case Picture::Prior: return DbNavigator::glyph(NavButton::Prior, blue);
+    case Picture::Next: return DbNavigator::glyph(NavButton::Next, blue);
+    case Picture::Add: return DbNavigator::glyph(NavButton::Insert, green);
+    case Picture::Remove: return DbNavigator::glyph(NavButton::Delete, red);
+    case Picture::Edit: return DbNavigator::glyph(NavButton::Edit, blue);
+    case Picture::Post: return DbNavigator::glyph(NavButton::Post, green);
+    case Picture::Cancel: return DbNavigator::glyph(NavButton::Cancel, red);
+    case Picture::Refresh: return DbNavigator::glyph(NavButton::Refresh, green);
     }
-    case Picture::Post: {
-        pen(green, 2.6);
-        QPainterPath tick;
-        tick.moveTo(2.5, 8.5);
-        tick.lineTo(6.5, 12.5);
-        tick.lineTo(13.5, 3.5);
-        p.drawPath(tick);
-        break;
-    }
-    case Picture::Cancel:
-        pen(red, 2.6);
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-        break;
-    case Picture::Refresh: {
-        pen(green, 2);
-        p.drawArc(QRectF(3, 3, 10, 10), 100 * 16, 290 * 16);
-        fill(green);
-        QPainterPath head;
-        head.moveTo(7, 0.5);
-        head.lineTo(11.5, 3);
-        head.lineTo(7, 6);
-        head.closeSubpath();
-        p.drawPath(head);
-        break;
-    }
-    }
-    p.end();
-    return QIcon(pm);
+    return {};
 }
 
 using Handler = void (*)(DataSet *);

@@ -34,15 +34,16 @@ QString buttonName(NavButton b)
     return {};
 }
 
+} // namespace
+
 // Glyphs drawn on a 16 x 16 grid; Qt greys them out for disabled buttons.
-QIcon glyph(NavButton b)
+QIcon DbNavigator::glyph(NavButton b, const QColor &ink)
 {
     constexpr int S = 16;
     QPixmap pm(S, S);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x20, 0x20, 0x20);
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
 
@@ -116,8 +117,6 @@ QIcon glyph(NavButton b)
     p.end();
     return QIcon(pm);
 }
-
-} // namespace
 
 QList<NavButton> DbNavigator::allButtons()
 {

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QColor>
+#include <QIcon>
 #include <QWidget>
 
 class QAbstractButton;
@@ -52,6 +54,9 @@ public:
     QAbstractButton *button(NavButton b) const;
 
     static QList<NavButton> allButtons();
+    // The picture of a button, drawn in the given ink (buttons elsewhere
+    // that do the same record operations show the same pictures).
+    static QIcon glyph(NavButton button, const QColor &ink = QColor(0x20, 0x20, 0x20));
 
 private:
     void run(NavButton b);
