@@ -119,7 +119,22 @@ int main(int argc, char **argv)
         for (const platform::ui::DbLedLabel *led : tabs.readouts)
             shown += led->text().isEmpty() ? 0 : 1;
     }
+    // The query alone, with nothing bound to it.
+    platform::data::Query bare(&connection);
+    bare.setSql(korvanel::derivationSql());
+    std::vector<double> runBare;
+    for (int i = 0; i < kRuns; ++i) {
+        const qint64 id = 1 + rng.bounded(kResults);
+        QElapsedTimer t;
+        t.start();
+        bare.close();
+        bare.setParamValue(QStringLiteral("ID"), id);
+        bare.open();
+        runBare.push_back(t.nsecsElapsed() / 1e6);
+    }
     std::printf("derivation query, %d results, %d runs of one result\n", kResults, kRuns);
+    std::printf("  close + open, query alone:            median %.3f ms, max %.3f ms\n", median(runBare),
+                *std::max_element(runBare.begin(), runBare.end()));
     std::printf("  close + open, 63 read-outs refreshed: median %.3f ms, max %.3f ms\n", median(run),
                 *std::max_element(run.begin(), run.end()));
     std::printf("  ... and the visible tab repainted:    median %.3f ms, max %.3f ms\n", median(runPaint),

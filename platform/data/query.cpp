@@ -97,9 +97,9 @@ void Query::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
     for (int i = 0; i < fieldCount(); ++i) {
         if (field(i)->isCalculated())
             continue;
-        colOf[i] = int(names.indexOf(QRegularExpression(
-            QStringLiteral("^%1$").arg(QRegularExpression::escape(field(i)->fieldName())),
-            QRegularExpression::CaseInsensitiveOption)));
+        for (int c = 0; c < names.size() && colOf[i] < 0; ++c)
+            if (names[c].compare(field(i)->fieldName(), Qt::CaseInsensitive) == 0)
+                colOf[i] = c;
         if (colOf[i] < 0)
             error(QStringLiteral("Field '%1' not found").arg(field(i)->fieldName()));
     }
