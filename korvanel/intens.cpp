@@ -232,9 +232,15 @@ void TForm17::buildSplitter()
     auto *fill = new QVBoxLayout(Panel2);
     fill->setContentsMargins(0, 0, 0, 0);
 
-    SplitterMain = new korvanel::BlueSplitter(Qt::Horizontal, Panel2);
+    LMD3PaneSplitCtrl1 = new QWidget(Panel2);
+    LMD3PaneSplitCtrl1->setObjectName(QStringLiteral("LMD3PaneSplitCtrl1"));
+    fill->addWidget(LMD3PaneSplitCtrl1);
+    auto *panes = new QVBoxLayout(LMD3PaneSplitCtrl1);
+    panes->setContentsMargins(0, 0, 0, 0);
+
+    SplitterMain = new korvanel::BlueSplitter(Qt::Horizontal, LMD3PaneSplitCtrl1);
     SplitterMain->setObjectName(QStringLiteral("SplitterMain"));
-    fill->addWidget(SplitterMain);
+    panes->addWidget(SplitterMain);
 
     bsSkinGroupBox1 = new korvanel::CaptionGroupBox(QStringLiteral("Больные"));
     bsSkinGroupBox1->setObjectName(QStringLiteral("bsSkinGroupBox1"));

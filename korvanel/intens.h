@@ -64,6 +64,7 @@ public:
     // Three-pane splitter above the bar. The group boxes and the first four
     // sheets are left without a layout for the units that fill them.
     QWidget *Panel2 = nullptr;
+    QWidget *LMD3PaneSplitCtrl1 = nullptr; // holds the two splitters
     QSplitter *SplitterMain = nullptr; // pane 1 | right column
     QSplitter *Splitter2 = nullptr;    // pane 2 over pane 3
     QGroupBox *bsSkinGroupBox1 = nullptr; // "Больные"

@@ -94,6 +94,15 @@ void TForm17::createDataComponents()
     ADOQuery1 = new Query(conn, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ADOQuery1->setSql(korvanel::derivationSql());
+    // Declared, so each column keeps its kind whatever the first run returns:
+    // the date, the integer 2000, and 62 numbers.
+    for (int i = 0; i < korvanel::kDerivationColumns; ++i) {
+        const QString name = korvanel::derivationFieldName(i);
+        const FieldKind kind = i == korvanel::kDerivationDataColumn ? FieldKind::DateTime
+            : name == QLatin1String("Expr1059")                     ? FieldKind::Integer
+                                                                    : FieldKind::Float;
+        ADOQuery1->addField(name, kind)->setReadOnly(true);
+    }
     ADOQuery1->setDataSource(DataSource2);
     DataSource3 = new DataSource(ADOQuery1, this);
     DataSource3->setObjectName(QStringLiteral("DataSource3"));

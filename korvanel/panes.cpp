@@ -129,7 +129,7 @@ DataSet *checked(DataSet *ds)
 // ---- Input tab tables ------------------------------------------------
 
 struct InputField {
-    const char *name;    // component name
+    const char *name;    // component name ("" for none)
     const char *field;   // INT1 field
     const char *caption; // UTF-8, backslashes as written
     int maxLength;       // typed characters; 0: no limit
@@ -159,7 +159,7 @@ const InputField kBiochemistry[] = {
     {"DBEdit80", "Bilnepr", "Билирубин непрямой(мкмоль\\л)", 4},
     {"DBEdit77", "ALT", "AлАT(мккат\\л)", 4},
     {"DBEdit78", "AST", "AсАT(мккат\\л)", 4},
-    {"DBEditKreat", "Kreat", "Креатинин(мкмоль\\л)", 5}, // no component name of its own
+    {"", "Kreat", "Креатинин(мкмоль\\л)", 5}, // a box without a component name
     {"DBEdit82", "Belok", "Общий белок(г\\л)", 4},
     {"DBEdit83", "Alb", "Альбумин(г\\л)", 4},
 };

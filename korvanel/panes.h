@@ -67,7 +67,7 @@ ResultsPane buildResultsPane(QGroupBox *box, platform::data::DataSource *results
 
 struct InputTab {
     // Every edit box of the tab by its field ("K", "Na", ... "Kreat"); the
-    // Kreat box has no component name of its own and is called "DBEditKreat".
+    // Kreat box has no component name, so it is reached only from here.
     QHash<QString, platform::ui::DbEdit *> edits;
     platform::ui::DbDateEdit *cxDBDateEdit1 = nullptr; // DATA
     QPushButton *cxButton12 = nullptr; // "Предыдущая запись"

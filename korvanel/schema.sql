@@ -19,7 +19,7 @@ CREATE TABLE INT1 (
     IDINT     INTEGER REFERENCES FIO_KALF(ID) ON DELETE RESTRICT,
     DATA      TEXT,
     -- Potassium is the one value a result must hold.
-    K         REAL NOT NULL CHECK (K BETWEEN 1 AND 10),
+    K         REAL NOT NULL CHECK (K Between 1 And 10),
     Na        REAL CHECK (Na>=20 and Na<250 or Na is NULL),
     Cl        REAL CHECK (Cl>5 and Cl<300 or Cl is NULL),
     Mg        REAL CHECK (Mg>0 and Mg<10 or Mg is NULL),

@@ -5,8 +5,6 @@
 
 #include "platform/guard.h"
 
-#include <QGuiApplication>
-
 namespace korvanel {
 
 Forms::Forms() = default;
@@ -21,8 +19,9 @@ Forms::~Forms()
 
 Forms createForms(platform::Application &app)
 {
+    // Only the platform's title: a Qt display name would be appended to the
+    // caption of every box ("Ошибка — Korvanel 1.0").
     app.setTitle(kTitle);
-    QGuiApplication::setApplicationDisplayName(kTitle);
     app.setProperty(kHelpFileProperty, kHelpFile);
 
     Forms forms;

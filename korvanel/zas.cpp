@@ -22,6 +22,14 @@ void SunkenLabel::paintEvent(QPaintEvent *)
     const QColor face = palette().color(foregroundRole());
     const QColor ground = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
                                          : palette().color(QPalette::Window);
+    // Arial's metrics make "Korvanel 1.0" at 40 px a few pixels wider than
+    // the splash's 219 px label: narrow the text rather than cut its ends.
+    const int needed = QFontMetrics(font()).horizontalAdvance(text()) + 2 * depth;
+    if (needed > r.width()) {
+        const qreal sx = qreal(r.width()) / needed;
+        p.translate(r.center().x() * (1 - sx), 0);
+        p.scale(sx, 1);
+    }
     p.setPen(ground.darker(220));
     p.drawText(r.translated(-depth, -depth), int(alignment()), text());
     p.setPen(ground.lighter(170));
@@ -66,9 +74,7 @@ TForm18::TForm18(QWidget *parent)
     f.setPixelSize(40);
     LMDLabel1->setFont(f);
     LMDLabel1->setAlignment(Qt::AlignCenter);
-    // A few pixels wider than the designed 219 so that the metric-compatible
-    // font's "0" is not cut; still centred over the bar.
-    LMDLabel1->setGeometry(32, 8, 232, 48);
+    LMDLabel1->setGeometry(40, 8, 219, 48);
 
     ProgressBar1 = new QProgressBar(LMDSimplePanel1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -12,8 +12,10 @@
 #include "platform/guard.h"
 #include "platform/testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -67,6 +69,7 @@ class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanupTestCase() { valuesFixture_.reset(); }
     void acceptedValues_data();
     void acceptedValues();
     void fileRefusesWhatTheProgramRefuses_data() { acceptedValues_data(); }
@@ -74,13 +77,22 @@ private slots:
     void refusedStoreDiscards_data();
     void refusedStoreDiscards();
     void refusedResultStoreKeepsThePatient();
+    void refusedPatientStoreDiscardsWithoutRecount_data();
+    void refusedPatientStoreDiscardsWithoutRecount();
     void countFollowsPatients();
     void patientWithResultsCannotBeDeleted();
     void refusedDeleteKeepsRow();
+    void refusedDeleteKeepsPendingChanges_data();
+    void refusedDeleteKeepsPendingChanges();
     void newResultCarriesPatient();
     void activationChangesNothing();
     void activationReopensClosedTables();
+    void windowActivationRunsTheHandler();
     void missingDatabaseEndsStartUp();
+    void derivationFieldsKeepTheirKinds();
+
+private:
+    std::unique_ptr<Fixture> valuesFixture_;
 };
 
 void TestDatabase::acceptedValues_data()
@@ -88,25 +100,43 @@ void TestDatabase::acceptedValues_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value"); // "" = empty
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("K 1") << "K" << "1" << true;
-    QTest::newRow("K 10") << "K" << "10" << true;
-    QTest::newRow("K 0,9") << "K" << "0,9" << false;
-    QTest::newRow("K 10,1") << "K" << "10,1" << false;
-    QTest::newRow("K empty") << "K" << "" << false;
-    QTest::newRow("Na empty") << "Na" << "" << true;
-    QTest::newRow("Na 20") << "Na" << "20" << true;
-    QTest::newRow("Na 250") << "Na" << "250" << false;
-    QTest::newRow("Cl 5") << "Cl" << "5" << false;
-    QTest::newRow("Ht 5") << "Ht" << "5" << true;
-    QTest::newRow("PH 5") << "PH" << "5" << false;
-    QTest::newRow("PH 8") << "PH" << "8" << false;
-    QTest::newRow("SO2 100") << "SO2" << "100" << true;
-    QTest::newRow("FioO2 100") << "FioO2" << "100" << false;
-    QTest::newRow("AST 0") << "AST" << "0" << true;
-    QTest::newRow("ALT 0") << "ALT" << "0" << false;
-    QTest::newRow("ABE -40") << "ABE" << "-40" << false;
-    QTest::newRow("ABE 40") << "ABE" << "40" << false;
-    QTest::newRow("ABE -39,9") << "ABE" << "-39,9" << true;
+
+    // Each field's bounds, and whether each bound itself is accepted.
+    const struct {
+        const char *field;
+        double low;
+        bool lowIn;
+        double high;
+        bool highIn;
+    } bounds[] = {
+        {"K", 1, true, 10, true},          {"Na", 20, true, 250, false},
+        {"Cl", 5, false, 300, false},      {"Mg", 0, false, 10, false},
+        {"Ca", 0, false, 20, false},       {"Mochevina", 0, false, 200, false},
+        {"Ht", 5, true, 100, false},       {"PO2", 10, true, 200, false},
+        {"PCO2", 1, true, 200, false},     {"PH", 5, false, 8, false},
+        {"ABE", -40, false, 40, false},    {"FioO2", 1, false, 100, false},
+        {"Hb", 5, false, 400, false},      {"Bil", 0, false, 500, false},
+        {"ALT", 0, false, 10, false},      {"AST", 0, true, 10, false},
+        {"Bilpr", 0, false, 500, false},   {"Bilnepr", 0, false, 500, false},
+        {"Kreat", 0, false, 1000, false},  {"Er", 0, false, 50, false},
+        {"MASSA", 0, false, 500, false},   {"Gluc", 0, false, 200, false},
+        {"Belok", 5, false, 300, false},   {"Alb", 5, false, 300, false},
+        {"SO2", 30, false, 100, true},     {"HCO3", 5, false, 200, false},
+        {"Voz", 0, false, 150, false},     {"Ojog", 0, false, 100, false},
+    };
+    auto text = [](double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    for (const auto &b : bounds) {
+        const QString f = QLatin1String(b.field);
+        // Each bound, and the value a tenth beyond it on its other side.
+        QTest::addRow("%s %s", b.field, qPrintable(text(b.low))) << f << text(b.low) << b.lowIn;
+        const double nearLow = b.lowIn ? b.low - 0.1 : b.low + 0.1;
+        QTest::addRow("%s %s", b.field, qPrintable(text(nearLow))) << f << text(nearLow) << !b.lowIn;
+        QTest::addRow("%s %s", b.field, qPrintable(text(b.high))) << f << text(b.high) << b.highIn;
+        const double nearHigh = b.highIn ? b.high + 0.1 : b.high - 0.1;
+        QTest::addRow("%s %s", b.field, qPrintable(text(nearHigh))) << f << text(nearHigh) << !b.highIn;
+        // K is the one value a result must hold.
+        QTest::addRow("%s empty", b.field) << f << QString() << (f != QLatin1String("K"));
+    }
 }
 
 void TestDatabase::acceptedValues()
@@ -114,7 +144,12 @@ void TestDatabase::acceptedValues()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(bool, accepted);
-    Fixture fx;
+    // One window for every row: building it per row would cost seconds.
+    if (!valuesFixture_)
+        valuesFixture_ = std::make_unique<Fixture>();
+    Fixture &fx = *valuesFixture_;
+    fx.dialogs.clear();
+    const qint64 before = fx.rows(QStringLiteral("INT1"));
     fx.run([&] {
         fx.results().append();
         fx.results().fieldByName(QStringLiteral("K"))->setText(QStringLiteral("4"));
@@ -122,17 +157,18 @@ void TestDatabase::acceptedValues()
     });
     fx.dialogs.answer(Button::Yes);
     fx.run([&] { fx.results().post(); });
+    const auto dropRow = qScopeGuard([&] { fx.run([&] { fx.results().cancel(); }); });
     QCOMPARE(fx.dialogs.shown.first().caption, QString::fromUtf8(kStoreCaption));
     QCOMPARE(fx.dialogs.shown.first().text, QString::fromUtf8(kStoreText));
     if (accepted) {
         QCOMPARE(fx.dialogs.shown.size(), 1);
-        QCOMPARE(fx.rows(QStringLiteral("INT1")), 4);
+        QCOMPARE(fx.rows(QStringLiteral("INT1")), before + 1);
     } else {
         QCOMPARE(fx.dialogs.shown.size(), 2);
         QCOMPARE(fx.dialogs.shown.last().text, QStringLiteral("Недопустимое значение поля!"));
         QCOMPARE(fx.results().state(), DataSetState::Insert); // values as typed
         QCOMPARE(fx.results().fieldByName(field)->displayText(), value);
-        QCOMPARE(fx.rows(QStringLiteral("INT1")), 3);
+        QCOMPARE(fx.rows(QStringLiteral("INT1")), before);
     }
 }
 
@@ -263,6 +299,75 @@ void TestDatabase::refusedDeleteKeepsRow()
     QCOMPARE(fx.results().rowCount(), 2);
 }
 
+void TestDatabase::refusedPatientStoreDiscardsWithoutRecount_data()
+{
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("new patient, No") << true << int(Button::No);
+    QTest::newRow("new patient, box closed") << true << int(Button::None);
+    QTest::newRow("changed patient, Cancel") << false << int(Button::Cancel);
+}
+
+void TestDatabase::refusedPatientStoreDiscardsWithoutRecount()
+{
+    QFETCH(bool, newRow);
+    QFETCH(int, answer);
+    Fixture fx;
+    int reruns = 0;
+    QObject::connect(fx.form->ADOQuery2, &DataSet::activeChanged, [&] { ++reruns; });
+    fx.run([&] {
+        newRow ? fx.patients().append() : fx.patients().edit();
+        fx.patients().fieldByName(QStringLiteral("FIO"))->setText(QStringLiteral("Orlov"));
+    });
+    fx.dialogs.answer(Button(answer));
+    fx.run([&] { fx.patients().post(); });
+    QCOMPARE(fx.dialogs.shown.size(), 1);
+    QCOMPARE(fx.dialogs.shown.first().caption, QString::fromUtf8(kStoreCaption));
+    QCOMPARE(fx.patients().state(), DataSetState::Browse);
+    QCOMPARE(fx.patients().rowCount(), 3);
+    QCOMPARE(fx.patients().fieldByName(QStringLiteral("FIO"))->asString(), QStringLiteral("Ivanov"));
+    QCOMPARE(fx.rows(QStringLiteral("FIO_KALF")), 3);
+    QCOMPARE(reruns, 0);
+    QCOMPARE(fx.count(), 3);
+}
+
+// Any answer but Yes keeps the row, and the changes it was being edited with.
+void TestDatabase::refusedDeleteKeepsPendingChanges_data()
+{
+    QTest::addColumn<bool>("patient");
+    QTest::addColumn<int>("answer");
+    for (bool patient : {false, true}) {
+        const char *table = patient ? "patient" : "result";
+        QTest::addRow("%s, No", table) << patient << int(Button::No);
+        QTest::addRow("%s, Cancel", table) << patient << int(Button::Cancel);
+        QTest::addRow("%s, box closed", table) << patient << int(Button::None);
+    }
+}
+
+void TestDatabase::refusedDeleteKeepsPendingChanges()
+{
+    QFETCH(bool, patient);
+    QFETCH(int, answer);
+    Fixture fx;
+    Table &table = patient ? fx.patients() : fx.results();
+    const QString field = patient ? QStringLiteral("FIO") : QStringLiteral("K");
+    const QString typed = patient ? QStringLiteral("Orlov") : QStringLiteral("6");
+    int reruns = 0;
+    QObject::connect(fx.form->ADOQuery2, &DataSet::activeChanged, [&] { ++reruns; });
+    fx.run([&] {
+        table.edit();
+        table.fieldByName(field)->setText(typed);
+    });
+    fx.dialogs.answer(Button(answer));
+    fx.run([&] { table.deleteRecord(); });
+    QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("Действительно хотите удалить запись?")});
+    QCOMPARE(table.state(), DataSetState::Edit);
+    QCOMPARE(table.fieldByName(field)->displayText(), typed);
+    QCOMPARE(fx.rows(QStringLiteral("FIO_KALF")), 3);
+    QCOMPARE(fx.rows(QStringLiteral("INT1")), 3);
+    QCOMPARE(reruns, 0);
+}
+
 void TestDatabase::newResultCarriesPatient()
 {
     Fixture fx;
@@ -292,13 +397,38 @@ void TestDatabase::activationReopensClosedTables()
     fx.results().close();
     fx.form->FormActivate(nullptr);
     QVERIFY(!fx.results().isActive()); // no results: closed again
-    // A file that has gone away: "Нет базы данных", nothing else.
+    // The results have gone away: "Нет базы данных", nothing else, and the
+    // patients opened before the failure stay open.
     fx.patients().close();
-    fx.db.exec(QStringLiteral("DROP TABLE INT1; DROP TABLE FIO_KALF;"));
+    fx.db.exec(QStringLiteral("DROP TABLE INT1;"));
     fx.form->FormActivate(nullptr);
     QCOMPARE(fx.dialogs.shown.size(), 1);
-    QCOMPARE(fx.dialogs.shown.first().caption, QStringLiteral("Ошибка"));
-    QCOMPARE(fx.dialogs.shown.first().text, QStringLiteral("Нет базы данных"));
+    const testsupport::Box &box = fx.dialogs.shown.first();
+    QCOMPARE(box.kind, platform::dialogs::Kind::MessageBox);
+    QCOMPARE(box.caption, QStringLiteral("Ошибка"));
+    QCOMPARE(box.text, QStringLiteral("Нет базы данных"));
+    QCOMPARE(box.icon, platform::dialogs::Icon::Information);
+    QCOMPARE(box.buttons, QList<Button>{Button::Ok});
+    QVERIFY(fx.patients().isActive());
+    QVERIFY(!fx.results().isActive());
+    // Failing at the first step: the same box.
+    fx.patients().close();
+    fx.db.exec(QStringLiteral("DROP TABLE FIO_KALF;"));
+    fx.form->FormActivate(nullptr);
+    QCOMPARE(fx.dialogs.texts(), QStringList(2, QStringLiteral("Нет базы данных")));
+}
+
+// The handler is bound to the window becoming active.
+void TestDatabase::windowActivationRunsTheHandler()
+{
+    Fixture fx;
+    fx.results().close();
+    fx.form->show();
+    QApplication::setActiveWindow(fx.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    QVERIFY(fx.results().isActive());
+    QCOMPARE(fx.results().rowCount(), 2);
+    QVERIFY(fx.dialogs.shown.isEmpty());
 }
 
 void TestDatabase::missingDatabaseEndsStartUp()
@@ -315,6 +445,24 @@ void TestDatabase::missingDatabaseEndsStartUp()
     QDir::setCurrent(old);
     QVERIFY2(message.contains(QLatin1String("Korvanel.mdb")), qPrintable(message));
     QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Korvanel.mdb"))));
+}
+
+// The first "Считать" may find no row (a patient without results): the
+// columns keep their kinds all the same.
+void TestDatabase::derivationFieldsKeepTheirKinds()
+{
+    Fixture fx;
+    fx.run([&] { fx.patients().moveTo(2); });
+    fx.form->cxButton2Click(nullptr);
+    QVERIFY(fx.form->ADOQuery1->isActive());
+    QVERIFY(fx.form->ADOQuery1->isEmpty());
+    QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("Expr1059"))->kind(), FieldKind::Integer);
+    QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("DATA"))->kind(), FieldKind::DateTime);
+    QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("Expr1000"))->kind(), FieldKind::Float);
+    fx.run([&] { fx.patients().first(); });
+    QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("Expr1059"))->value(), QVariant(qlonglong(2000)));
+    QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("Expr1000"))->displayText(), QStringLiteral("0"));
+    QVERIFY(fx.dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestDatabase)

@@ -19,7 +19,9 @@
 #include "platform/ui/dbledlabel.h"
 #include "platform/ui/dbmemo.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>
@@ -257,6 +259,9 @@ private slots:
     void noRowForNullOrUnknownId();
     void missingFieldFails();
     void readoutsBoundToTheirColumns();
+    void pairsOfWomenAndMen_data();
+    void pairsOfWomenAndMen();
+    void cyrillicAndLatinLetters();
     void kclVolumeUnderRussianLocale();
     void followsTheCurrentResult();
     void renderTabs();
@@ -355,6 +360,41 @@ void TestDerivation::shownValues_data()
                                             << "0.5";
     QTest::newRow("empty row but potassium: glucose solution")
         << Values{{"K", 4.0}} << "Expr1059" << "2000";
+    QTest::newRow("ABE 0: zero, not minus zero") << Values{{"K", 4.0}, {"MASSA", 70.0}, {"ABE", 0.0}}
+                                                 << "Expr1050" << "0";
+
+    // Worked by hand, apart from the formulas above: each one tells the
+    // written grouping from the likely wrong one.
+    const Values m70{{"K", 4.0}, {"MASSA", 70.0}};
+    // (K - 4.2) / 25, then * MASSA * 2 * 100 (not divided by them): 1/25*14000.
+    QTest::newRow("glucose for hyperkalaemia") << Values{{"K", 5.2}, {"MASSA", 70.0}} << "Expr1003" << "560";
+    // 10 * 70 * 0.27 / 154 = 189 / 154.
+    QTest::newRow("0.9% NaCl volume") << Values{{"K", 4.0}, {"MASSA", 70.0}, {"Cl", 90.0}} << "Expr1008"
+                                      << "1.22727272727273";
+    // 7.35 + 135 * 70 / 1000 = 7.35 + 9.45.
+    QTest::newRow("extracellular water, men") << m70 << "Expr1012" << "16.8";
+    // (42.77 + 0.251) - (7.35 + 9.45).
+    QTest::newRow("intracellular water, men") << m70 << "Expr1017" << "26.221";
+    // (52 - 42) / 42 * (70 / 5) = 10/3, not 10 / (42 * 14).
+    QTest::newRow("water deficit by Ht") << Values{{"K", 4.0}, {"MASSA", 70.0}, {"Ht", 52.0}} << "Expr1020"
+                                         << "3.33333333333333";
+    // 30 * 70 - 75 * 70 * 40 / 100: no loss at the reference Ht of 40 %.
+    QTest::newRow("lost erythrocytes at Ht 40") << Values{{"K", 4.0}, {"MASSA", 70.0}, {"Ht", 40.0}}
+                                                << "Expr1027" << "0";
+    // 24.29 + 0.8963 * (40 - 42).
+    QTest::newRow("standard bicarbonate") << Values{{"K", 4.0}, {"Na", 140.0}, {"Cl", 100.0}} << "Expr1043"
+                                          << "22.4974";
+    // 90 / (30 / 100), not 90 / 30 / 100.
+    QTest::newRow("oxygenation index") << Values{{"K", 4.0}, {"PO2", 90.0}, {"FioO2", 30.0}} << "Expr1048"
+                                       << "300";
+    // 1.39 * 100 * 100 / 1000 + 0.0031 * 100 = 13.9 + 0.31.
+    QTest::newRow("oxygen capacity")
+        << Values{{"K", 4.0}, {"Hb", 100.0}, {"SO2", 100.0}, {"PO2", 100.0}} << "Expr1049" << "14.21";
+    // (11 - 8) / 0.3.
+    QTest::newRow("glucose 11") << Values{{"K", 4.0}, {"Gluc", 11.0}} << "Expr1055" << "10";
+    // 70 * 0.1 / 2 + 2.5, not 7 / (2 + 2.5).
+    QTest::newRow("Moore, first 12 hours") << m70 << "Expr1061" << "6";
+    QTest::newRow("Moore, next 24 hours") << m70 << "Expr1063" << "1.75";
 }
 
 void TestDerivation::shownValues()
@@ -431,6 +471,121 @@ void TestDerivation::readoutsBoundToTheirColumns()
     fx.query->close();
     for (DbLedLabel *led : std::as_const(tabs.built.readouts))
         QVERIFY2(led->text().isEmpty(), qPrintable(led->objectName()));
+}
+
+// A pair box holds the read-out for women and the one for men: on the water
+// tab the women's is on the left, on the blood-volume tab the men's. Names
+// and columns are written out here, apart from the read-out table.
+void TestDerivation::pairsOfWomenAndMen_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("leftName");
+    QTest::addColumn<QString>("leftColumn");
+    QTest::addColumn<QString>("leftCaption");
+    QTest::addColumn<QString>("rightName");
+    QTest::addColumn<QString>("rightColumn");
+    QTest::addColumn<QString>("rightCaption");
+    const QString women = QStringLiteral("Женщины");
+    const QString men = QStringLiteral("Мужчины");
+    auto pair = [&](const char *tag, int tab, int leftLed, int leftExpr, int rightLed, int rightExpr) {
+        const bool womenLeft = tab == 0;
+        QTest::newRow(tag) << tab << QStringLiteral("LMDDBLEDLabel%1").arg(leftLed)
+                           << QStringLiteral("Expr%1").arg(leftExpr) << (womenLeft ? women : men)
+                           << QStringLiteral("LMDDBLEDLabel%1").arg(rightLed)
+                           << QStringLiteral("Expr%1").arg(rightExpr) << (womenLeft ? men : women);
+    };
+    pair("total water", 0, 14, 1011, 15, 1010);
+    pair("extracellular water", 0, 16, 1013, 17, 1012);
+    pair("intracellular water", 0, 18, 1018, 19, 1017);
+    pair("expected blood volume", 1, 22, 1021, 23, 1022);
+    pair("circulating erythrocytes", 1, 26, 1025, 27, 1026);
+    pair("lost erythrocytes", 1, 28, 1027, 29, 1028);
+    pair("blood loss by Ht", 1, 30, 1029, 31, 1030);
+    pair("blood loss by Hb", 1, 32, 1031, 33, 1032);
+}
+
+void TestDerivation::pairsOfWomenAndMen()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, leftName);
+    QFETCH(QString, leftColumn);
+    QFETCH(QString, leftCaption);
+    QFETCH(QString, rightName);
+    QFETCH(QString, rightColumn);
+    QFETCH(QString, rightCaption);
+    Fixture fx;
+    Tabs tabs(fx.source.get());
+    tabs.pages.resize(1280, 760);
+    tabs.pages.setCurrentIndex(tab);
+    tabs.pages.show();
+    QCoreApplication::processEvents();
+
+    auto *left = tabs.sheets[tab]->findChild<DbLedLabel *>(leftName);
+    auto *right = tabs.sheets[tab]->findChild<DbLedLabel *>(rightName);
+    QVERIFY(left && right);
+    QCOMPARE(left->fieldName(), leftColumn);
+    QCOMPARE(right->fieldName(), rightColumn);
+    // Each read-out under its own caption, both in the same box, side by side.
+    auto captionOf = [](DbLedLabel *led) {
+        const auto *label = led->parentWidget()->findChild<QLabel *>();
+        return label ? label->text() : QString();
+    };
+    QCOMPARE(captionOf(left), leftCaption);
+    QCOMPARE(captionOf(right), rightCaption);
+    QCOMPARE(left->parentWidget()->parentWidget(), right->parentWidget()->parentWidget());
+    const QPoint l = left->mapTo(tabs.sheets[tab], QPoint());
+    const QPoint r = right->mapTo(tabs.sheets[tab], QPoint());
+    QCOMPARE(l.y(), r.y());
+    QVERIFY2(l.x() < r.x(), qPrintable(QStringLiteral("%1 at %2, %3 at %4")
+                                           .arg(leftName).arg(l.x()).arg(rightName).arg(r.x())));
+}
+
+// Look-alike letters: the abbreviations that users read as Cyrillic are
+// Cyrillic, the chemical and Latin ones are Latin, and no word mixes both.
+// The Cyrillic ones are written as code points so that this file cannot
+// carry the same slip.
+void TestDerivation::cyrillicAndLatinLetters()
+{
+    Fixture fx;
+    Tabs tabs(fx.source.get());
+    QStringList texts;
+    for (QWidget *sheet : tabs.sheets)
+        for (const QLabel *label : sheet->findChildren<QLabel *>())
+            texts << label->text();
+    const QString all = texts.join(QLatin1Char('\n'));
+
+    const QStringList cyrillic{
+        QStringLiteral(u"\u041a \u043f\u043b\u0430\u0437\u043c\u044b"), // potassium deficit caption
+        QStringLiteral(u"\u041a(\u0441\u044b\u0432"),                   // potassium norm line
+        QStringLiteral(u"(\u0412\u0412)"),                               // buffer bases
+        QStringLiteral(u"(\u0412\u0415)"),                               // base excess
+        QStringLiteral(u"NaHCO3 \u043f\u043e \u0410\u0412\u0415"),          // both bicarbonate captions
+        QStringLiteral(u"(\u0421\u0430\u041e2)"),                         // oxygen capacity
+        QStringLiteral(u"\u0440\u041d 7,35"),                             // pH norm
+        QStringLiteral(u"\u0440\u0421\u041e2=35"),                         // pCO2 norm
+        QStringLiteral(u"\u041d\u0421\u041e3= 24"),                        // HCO3 norm
+    };
+    for (const QString &c : cyrillic)
+        QVERIFY2(all.contains(c), qPrintable(QStringLiteral("no Cyrillic \"%1\"").arg(c)));
+    QCOMPARE(all.count(QStringLiteral(u"\u0410\u0412\u0415")), 2);
+
+    const char *const latin[]{"KCl",   "NaCl(",      "NaC l(",      "Na плазмы", "Na(сыв",   "Cl (",
+                            "Cl(",   "Ht(",        "Hb(",         "по Er",     "(SB)",     "BB,BE,SB",
+                            "SB=25", "PaO2(",      ") mm Hg",     "(ED)",      "V(объем)", "V цирк",
+                            "NaHCO3", "A.J.Evans", "F.D.Moore"};
+    for (const char *l : latin)
+        QVERIFY2(all.contains(QString::fromUtf8(l)), l);
+
+    static const QRegularExpression word(QStringLiteral("\\w+"));
+    for (auto it = word.globalMatch(all); it.hasNext();) {
+        const QString w = it.next().captured();
+        bool hasLatin = false, hasCyrillic = false;
+        for (const QChar ch : w) {
+            hasLatin |= ch.isLetter() && ch.script() == QChar::Script_Latin;
+            hasCyrillic |= ch.isLetter() && ch.script() == QChar::Script_Cyrillic;
+        }
+        QVERIFY2(!(hasLatin && hasCyrillic), qPrintable(QStringLiteral("mixed letters in \"%1\"").arg(w)));
+    }
 }
 
 // 28/3 under a decimal comma: sixteen characters, of which the 113-pixel

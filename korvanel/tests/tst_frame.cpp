@@ -94,7 +94,9 @@ void TestFrame::startupRunsSplashAloneThenMainWindow()
     TForm18 &splash = *forms.Form18;
 
     QCOMPARE(platform::dialogs::applicationTitle(), QStringLiteral("Korvanel 1.0"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Korvanel 1.0"));
+    // No display name: the window system would append it to every caption,
+    // and the boxes must read "Ошибка", not "Ошибка — Korvanel 1.0".
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QVERIFY(app.property(korvanel::kHelpFileProperty).toString().endsWith(
         QStringLiteral("/Korvanel Help.hlp")));
     QCOMPARE(main.windowTitle(), QStringLiteral("Korvanel 1.0"));
@@ -104,6 +106,16 @@ void TestFrame::startupRunsSplashAloneThenMainWindow()
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash.size(), QSize(291, 109));
     QCOMPARE(splash.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+    QCOMPARE(splash.LMDLabel1->geometry(), QRect(40, 8, 219, 48));
+    QCOMPARE(splash.ProgressBar1->geometry(), QRect(32, 64, 232, 25));
+    // The designed label is narrower than the text in Arial's metrics; the
+    // ends of "Korvanel 1.0" must still show, so its edge columns stay bare.
+    const QImage label = splash.LMDLabel1->grab().toImage();
+    const QRgb ground = label.pixel(0, 0);
+    for (int y = 0; y < label.height(); ++y) {
+        QCOMPARE(label.pixel(0, y), ground);
+        QCOMPARE(label.pixel(label.width() - 1, y), ground);
+    }
 
     QList<int> positions;
     bool mainOnScreenDuringSplash = true;
@@ -283,6 +295,18 @@ void TestFrame::splitterAndTabs()
     QCOMPARE(form.Panel2->geometry().bottom() + 1, form.Panel1->y());
     QCOMPARE(form.SplitterMain->orientation(), Qt::Horizontal);
     QCOMPARE(form.Splitter2->orientation(), Qt::Vertical);
+    // Found by their component names, each once.
+    for (const char *name : {"Panel1", "Text3D1", "Label26", "cxButton1", "cxButton2", "cxButton3", "Panel2",
+                             "LMD3PaneSplitCtrl1", "SplitterMain", "Splitter2", "bsSkinGroupBox1",
+                             "bsSkinGroupBox2", "bsSkinPageControl1", "bsSkinTabSheet1", "bsSkinTabSheet2",
+                             "bsSkinTabSheet3", "bsSkinTabSheet4", "bsSkinTabSheet5", "LMDSimplePanel1",
+                             "LMDSimplePanel2", "LMDLabel1", "Image1", "LMDWebURLLabel1"})
+        QVERIFY2(form.findChildren<QWidget *>(QLatin1String(name)).size() == 1, name);
+    // The three-pane control fills Panel2 and holds both splitters.
+    auto *split = form.findChild<QWidget *>(QStringLiteral("LMD3PaneSplitCtrl1"));
+    QCOMPARE(split->parentWidget(), form.Panel2);
+    QCOMPARE(split->geometry(), form.Panel2->rect());
+    QVERIFY(split->isAncestorOf(form.SplitterMain));
     QCOMPARE(form.SplitterMain->widget(0), form.bsSkinGroupBox1);
     QCOMPARE(form.SplitterMain->widget(1), form.Splitter2);
     QCOMPARE(form.Splitter2->widget(0), form.bsSkinGroupBox2);

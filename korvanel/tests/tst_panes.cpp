@@ -523,7 +523,7 @@ void TestPanes::lookAlikeLetters()
     QCOMPARE(caption(QStringLiteral("PH")), QString::fromUtf16(u"\u0440H"));
     QCOMPARE(caption(QStringLiteral("K")), QString::fromUtf16(u"\u041a\u0430\u043b\u0438\u0439(\u043c\u043c\u043e\u043b\u044c\\\u043b)"));
     QCOMPARE(caption(QStringLiteral("Kreat")).size(), 19);
-    QCOMPARE(r.input.edit(QStringLiteral("Kreat"))->objectName(), QStringLiteral("DBEditKreat"));
+    QCOMPARE(r.input.edit(QStringLiteral("Kreat"))->objectName(), QString()); // a box without a name
 }
 
 void TestPanes::inputTabOrder()
@@ -535,18 +535,22 @@ void TestPanes::inputTabOrder()
         "cxDBDateEdit1", "DBEdit65", "DBEdit66",                             // DATA MASSA Voz
         "DBEdit72", "DBEdit73", "DBEdit74",                                  // Ht Hb Er
         "DBEdit75", "DBEdit76", "DBEdit77", "DBEdit78", "DBEdit79", "DBEdit80", // Mochevina Bil ALT AST Bilpr Bilnepr
-        "DBEditKreat", "DBEdit81", "DBEdit82", "DBEdit83",                   // Kreat Gluc Belok Alb
+        "(Kreat)", "DBEdit81", "DBEdit82", "DBEdit83",                       // Kreat Gluc Belok Alb
         "cxButton12", "cxButton13",
         "DBEdit90", "DBEdit84", "DBEdit85", "DBEdit86", "DBEdit88", "DBEdit87", "DBEdit89", // PH PO2 PCO2 ABE FioO2 SO2 HCO3
+    };
+    // The Kreat box has no name of its own.
+    auto nameOf = [&](QWidget *w) {
+        return w == r.input.edit(QStringLiteral("Kreat")) ? QStringLiteral("(Kreat)") : w->objectName();
     };
     r.input.edit(QStringLiteral("K"))->setFocus();
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         QWidget *w = QApplication::focusWidget();
         // A composite editor gives the focus to an inner part of its own.
-        while (w && !expected.contains(w->objectName()))
+        while (w && !expected.contains(nameOf(w)))
             w = w->parentWidget();
-        seen << (w ? w->objectName() : QString());
+        seen << (w ? nameOf(w) : QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(seen, expected);
