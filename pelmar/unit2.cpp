@@ -236,6 +236,12 @@ void TForm2::buildWindow()
     DBGrid1->keyPressHook = [this](QChar &key) { DBGrid1KeyPress(DBGrid1, key); };
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { platform::guarded([this] { DBGrid1DblClick(DBGrid1); }); });
+    // The whole grid is the double click's target, not only its cells: the
+    // titles, the indicator and the blank below the rows draw the current row
+    // too (and report an empty table).
+    for (QWidget *w : {DBGrid1->viewport(), DBGrid1->horizontalHeader()->viewport(),
+                       DBGrid1->verticalHeader()->viewport()})
+        w->installEventFilter(this);
     lower->addWidget(DBGrid1);
 
     // The exit button sits in the chart's area, under the chart.
@@ -413,6 +419,15 @@ void TForm2::DBGrid1DblClick(QObject *)
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
+    if (DBGrid1 && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        // A cell's double click comes through the grid's own signal.
+        const bool offCells = watched != DBGrid1->viewport() || !DBGrid1->indexAt(pos).isValid();
+        if (offCells && (watched == DBGrid1->viewport() || watched == DBGrid1->horizontalHeader()->viewport()
+                         || watched == DBGrid1->verticalHeader()->viewport()))
+            platform::guarded([this] { DBGrid1DblClick(DBGrid1); });
+    }
     if (Chart1 && watched == Chart1->viewport() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && Chart1->viewport()->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {

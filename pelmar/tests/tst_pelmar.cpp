@@ -106,6 +106,11 @@ struct Fixture {
     }
     void navigate(NavButton b) { form->DBNavigator->button(b)->click(); }
     void clickChart() { QTest::mouseClick(form->Chart1->viewport(), Qt::LeftButton, {}, QPoint(200, 100)); }
+    // A double click on the grid's blank below its rows.
+    void doubleClickBelowRows()
+    {
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(10, grid()->viewport()->height() - 5));
+    }
     QVariant stored(const QString &sql) const
     {
         // Read through a second connection: what another program would see.
@@ -136,6 +141,8 @@ private slots:
     void typedCharacters_data();
     void typedCharacters();
     void newRowTakesItsPlaceInNameOrder();
+    void deleteAsksOnlyThePlatformQuestion_data();
+    void deleteAsksOnlyThePlatformQuestion();
     void unopenableTable_data();
     void unopenableTable();
     void closeStoresPendingRow_data();
@@ -228,6 +235,35 @@ void TstPelmar::newRowTakesItsPlaceInNameOrder()
     QCOMPARE(f.cell(0, ColAge), QStringLiteral("5"));
     QCOMPARE(f.table()->currentRow(), 0);
     QCOMPARE(f.grid()->currentRecordRow(), 0);
+}
+
+void TstPelmar::deleteAsksOnlyThePlatformQuestion_data()
+{
+    QTest::addColumn<bool>("fromGrid"); // Ctrl+Delete in the grid, else the navigator
+    QTest::addColumn<Button>("answer");
+    QTest::newRow("navigator, OK") << false << Button::Ok;
+    QTest::newRow("navigator, Cancel") << false << Button::Cancel;
+    QTest::newRow("Ctrl+Delete, OK") << true << Button::Ok;
+    QTest::newRow("Ctrl+Delete, Cancel") << true << Button::Cancel;
+}
+
+void TstPelmar::deleteAsksOnlyThePlatformQuestion()
+{
+    QFETCH(bool, fromGrid);
+    QFETCH(Button, answer);
+    Fixture f;
+    QVERIFY(f.shown);
+    f.click(1, ColName);
+    f.dialogs.answer(answer);
+    if (fromGrid)
+        QTest::keyClick(f.grid(), Qt::Key_Delete, Qt::ControlModifier);
+    else
+        f.navigate(NavButton::Delete);
+    QCOMPARE(f.dialogs.texts(), QStringList{"Delete record?"});
+    const bool deleted = answer == Button::Ok;
+    QCOMPARE(f.table()->rowCount(), deleted ? 1 : 2);
+    QCOMPARE(f.stored("SELECT count(*) FROM Pelmar").toInt(), deleted ? 1 : 2);
+    QCOMPARE(f.cell(0, ColName), QStringLiteral("Петров П.П."));
 }
 
 void TstPelmar::unopenableTable_data()
@@ -362,6 +398,11 @@ void TstPelmar::chartFollowsNavigatorAndGridDoubleClick()
     QCOMPARE(f.form->Series1->points(), pointsOf(QList<double>(10, 9))); // moving alone draws nothing
     f.clickChart();
     QCOMPARE(f.form->Series1->points(), pointsOf(kSidorov));
+    // Anywhere in the grid: the blank below the rows draws the current row.
+    f.navigate(NavButton::First);
+    f.doubleClickBelowRows();
+    QCOMPARE(f.table()->currentRow(), 0);
+    QCOMPARE(f.form->Series1->points(), pointsOf(kPetrov));
 
     // A row being edited is drawn with its edited values.
     f.click(1, ColD1 + 4);
@@ -377,17 +418,21 @@ void TstPelmar::chartRefusesUnreadableRow_data()
 {
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("prepare"); // insert, close or nothing
+    QTest::addColumn<bool>("onGrid");     // a double click in the grid, else a click on the chart
 
-    QTest::newRow("D7 empty") << fullRow("A", kPetrov) + "UPDATE Pelmar SET D7 = NULL WHERE Name = 'A';" << QString();
-    QTest::newRow("no rows") << QString() << QString();
-    QTest::newRow("closed table") << fullRow("A", kPetrov) << "close";
-    QTest::newRow("new row with days missing") << fullRow("A", kPetrov) << "insert";
+    QTest::newRow("D7 empty") << fullRow("A", kPetrov) + "UPDATE Pelmar SET D7 = NULL WHERE Name = 'A';" << QString()
+                              << false;
+    QTest::newRow("no rows") << QString() << QString() << false;
+    QTest::newRow("no rows, grid double click") << QString() << QString() << true;
+    QTest::newRow("closed table") << fullRow("A", kPetrov) << "close" << false;
+    QTest::newRow("new row with days missing") << fullRow("A", kPetrov) << "insert" << false;
 }
 
 void TstPelmar::chartRefusesUnreadableRow()
 {
     QFETCH(QString, rows);
     QFETCH(QString, prepare);
+    QFETCH(bool, onGrid);
     Fixture f(fullRow("0", kSidorov) + rows); // "0" sorts first
     QVERIFY(f.shown);
     f.clickChart(); // a drawing to be cleared
@@ -408,7 +453,10 @@ void TstPelmar::chartRefusesUnreadableRow()
         f.dialogs.clear();
     }
 
-    f.clickChart();
+    if (onGrid)
+        f.doubleClickBelowRows();
+    else
+        f.clickChart();
     QCOMPARE(f.dialogs.texts(), QStringList{"Invalid variant type conversion"});
     QCOMPARE(f.dialogs.shown[0].icon, platform::dialogs::Icon::Error);
     QVERIFY(f.form->Series1->points().isEmpty());

@@ -143,6 +143,9 @@ void DataSet::open()
 {
     if (isActive())
         return;
+    // Opening moves this set onto a row: a follower that started a row
+    // meanwhile finishes it before it is handed the new rows.
+    notifyFollowersLeaving();
     std::vector<Record> rows;
     std::vector<QVariant> keys;
     fetch(rows, keys);

@@ -8,7 +8,8 @@
 // (before-post handler, declared conditions, write, after-post), an
 // unchanged edit or insert is dropped. An exception anywhere in that chain
 // (the silent Abort included) stops the whole operation before anything
-// moves. Closing drops a pending edit without storing it.
+// moves. Closing drops a pending edit without storing it; closing and
+// opening both make the followers finish their own pending edits first.
 
 #include "platform/data/field.h"
 

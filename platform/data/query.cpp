@@ -123,9 +123,9 @@ void Query::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
 
 void Query::leaderChanged(DataSet *leader, Field *field)
 {
-    if (!source_ || leader != source_->dataSet() || !isActive())
-        return;
-    if (field && !params_.contains(field->fieldName(), Qt::CaseInsensitive))
+    // A value typed into the source row is no new row: the query runs again
+    // when the row moves, is stored, cancelled or read anew.
+    if (field || !source_ || leader != source_->dataSet() || !isActive())
         return;
     reopenRows();
 }

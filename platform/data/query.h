@@ -2,8 +2,9 @@
 // A read-only data set over an SQL text with :name parameters. Parameters
 // without an explicit value take the field of the same name in the current
 // row of the data source; while open, the query runs again whenever that
-// row changes. An unnamed result column is named "Expr" + (1000 + its
-// zero-based position), as the read-outs bound to it expect.
+// row changes (a move, a store, a cancel, a re-read; not a typed value).
+// An unnamed result column is named "Expr" + (1000 + its zero-based
+// position), as the read-outs bound to it expect.
 
 #include "platform/data/dataset.h"
 

@@ -86,6 +86,7 @@ private slots:
     void databaseErrorChangesNothing();
     void detailFollowsMasterAndFillsLink();
     void refusedDetailStoreStopsMasterMove();
+    void closingDropsOwnEditAfterDetailStoresItsOwn();
     void queryFollowsItsDataSource();
     void unnamedColumnsAreNumberedFromPosition();
     void declaredConditions_data();
@@ -338,6 +339,45 @@ void TestDataSet::refusedDetailStoreStopsMasterMove()
     QCOMPARE(fx.result.fieldByName(QStringLiteral("K"))->asFloat(), 4.5);
 }
 
+void TestDataSet::closingDropsOwnEditAfterDetailStoresItsOwn()
+{
+    Fixture fx;
+    Field *k = fx.result.fieldByName(QStringLiteral("K"));
+    auto storedK = [&](double v) {
+        return fx.conn.select(QStringLiteral("SELECT count(*) FROM result WHERE K = ?"), {v}).rows[0][0].toInt();
+    };
+    fx.result.edit();
+    k->setValue(6.0);
+    fx.person.edit();
+    fx.person.fieldByName(QStringLiteral("Name"))->setText(QStringLiteral("Changed"));
+    fx.person.close();
+    QCOMPARE(storedK(6.0), 1); // the detail stored its own change first
+    QCOMPARE(fx.conn.select(QStringLiteral("SELECT Name FROM person WHERE ID = 1")).rows[0][0].toString(),
+             QStringLiteral("Ivanov")); // the closed set's own edit is dropped
+    QVERIFY(!fx.person.isActive());
+
+    // Opening the master is a move of it too: a row started meanwhile is
+    // finished before the detail shows the master's rows.
+    fx.result.edit();
+    QCOMPARE(fx.result.state(), DataSetState::Insert);
+    k->setValue(7.0);
+    fx.person.open();
+    QCOMPARE(fx.result.state(), DataSetState::Browse);
+    QCOMPARE(storedK(7.0), 1);
+    QCOMPARE(fx.result.rowCount(), 2);
+    QCOMPARE(k->asFloat(), 6.0); // the first patient's first result
+
+    // A refused detail store keeps the master open where it was.
+    fx.result.beforePost = [](DataSet &) { throw Abort(); };
+    fx.person.next();
+    fx.result.edit();
+    k->setValue(8.0);
+    QVERIFY_THROWS_EXCEPTION(Abort, fx.person.close());
+    QVERIFY(fx.person.isActive());
+    QCOMPARE(fx.person.currentRow(), 1);
+    QCOMPARE(fx.result.state(), DataSetState::Edit);
+}
+
 void TestDataSet::queryFollowsItsDataSource()
 {
     Fixture fx;
@@ -346,14 +386,21 @@ void TestDataSet::queryFollowsItsDataSource()
     q.setDataSource(&fx.resultSrc);
     QCOMPARE(q.paramNames(), QStringList{QStringLiteral("ID")});
     q.open();
+    // A parameter that is a field the user types into.
+    Query byK(&fx.conn);
+    byK.setSql({QStringLiteral("select sum(Na) from result where K = :K")});
+    byK.setDataSource(&fx.resultSrc);
+    byK.open();
     auto value = [&] { return q.fieldByName(QStringLiteral("Expr1000"))->displayText(); };
     QCOMPARE(value(), QStringLiteral("9"));
     fx.result.next();
     QCOMPARE(value(), QStringLiteral("7"));
-    // Typing does not re-run; storing does.
+    QCOMPARE(byK.fieldByName(QStringLiteral("Expr1000"))->displayText(), QStringLiteral("130"));
+    // Typing does not re-run, not even into a parameter's field; storing does.
     fx.result.edit();
     fx.result.fieldByName(QStringLiteral("K"))->setValue(2.0);
     QCOMPARE(value(), QStringLiteral("7"));
+    QCOMPARE(byK.fieldByName(QStringLiteral("Expr1000"))->displayText(), QStringLiteral("130"));
     fx.result.post();
     QCOMPARE(value(), QStringLiteral("4"));
     // A new row has no identifier yet: no row, a blank value.
