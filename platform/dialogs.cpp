@@ -63,14 +63,15 @@ QString toolkitText(Button b)
     return {};
 }
 
-// The system's own button texts, through the loaded Qt translation.
+// The system's own button texts, in the user's language through the loaded
+// Qt translation (the same texts Qt gives its standard buttons).
 QString systemText(Button b)
 {
     switch (b) {
-    case Button::Ok: return QMessageBox::tr("OK");
-    case Button::Cancel: return QMessageBox::tr("Cancel");
-    case Button::Yes: return QMessageBox::tr("&Yes");
-    case Button::No: return QMessageBox::tr("&No");
+    case Button::Ok: return QCoreApplication::translate("QPlatformTheme", "OK");
+    case Button::Cancel: return QCoreApplication::translate("QPlatformTheme", "Cancel");
+    case Button::Yes: return QCoreApplication::translate("QPlatformTheme", "&Yes");
+    case Button::No: return QCoreApplication::translate("QPlatformTheme", "&No");
     case Button::None: break;
     }
     return {};
