@@ -9,11 +9,15 @@
 
 #include "platform/guard.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +63,20 @@ int main(int argc, char **argv)
 
     platform::Application app(argc, argv);
     const qint64 appReady = clock_.elapsed();
+
+    // The program opens Korvanel.mdb in its working directory: an empty one
+    // made from the schema, as the run script makes it.
+    QTemporaryDir dir;
+    QFile schema(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../korvanel/schema.sql")));
+    if (!schema.open(QIODevice::ReadOnly))
+        return 1;
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("Korvanel.mdb")).toUtf8().constData(), &db);
+    sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QDir::setCurrent(dir.path());
+    // Making that file is no part of a real start: leave it out.
+    clock_.restart();
     korvanel::Forms forms = korvanel::createForms(app);
     const qint64 formsReady = clock_.elapsed();
 
@@ -74,6 +92,7 @@ int main(int argc, char **argv)
 
     std::printf("before main (from /proc, 10 ms steps): %.0f ms\n", before);
     std::printf("application object ready:  %lld ms after main\n", static_cast<long long>(appReady));
+    std::printf("(the times below count from then, leaving out making the test database)\n");
     std::printf("forms created:             %lld ms after main\n", static_cast<long long>(formsReady));
     std::printf("splash first painted:      %lld ms after main\n", static_cast<long long>(splash.at));
     std::printf("main window first painted: %lld ms after main\n", static_cast<long long>(window.at));
