@@ -92,11 +92,7 @@ void DbEdit::linkChanged(int change, Field *changed)
     updateReadOnly();
     if (selfChange_)
         return;
-    const auto c = FieldLink::Change(change);
-    // A new record, a closed set, or our own field set by someone else:
-    // what was typed no longer belongs here. Otherwise keep the typing.
-    if (c == FieldLink::Change::Record || !pending_
-        || (c == FieldLink::Change::Field && changed == link_->field()))
+    if (link_->replacesTyping(FieldLink::Change(change), changed, pending_))
         showField();
 }
 

@@ -6,25 +6,12 @@
 #include "platform/ui/fieldlink.h"
 
 #include <QFocusEvent>
+#include <QScopedValueRollback>
 
 namespace platform::ui {
 
 using platform::data::DataSet;
 using platform::data::Field;
-
-namespace {
-
-class Flag {
-public:
-    explicit Flag(bool &flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~Flag() { flag_ = old_; }
-
-private:
-    bool &flag_;
-    bool old_;
-};
-
-} // namespace
 
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), link_(new FieldLink(this))
 {
@@ -59,9 +46,7 @@ void DbMemo::linkChanged(int change, Field *changed)
     updateReadOnly();
     if (selfChange_)
         return;
-    const auto c = FieldLink::Change(change);
-    if (c == FieldLink::Change::Record || !pending_
-        || (c == FieldLink::Change::Field && changed == link_->field()))
+    if (link_->replacesTyping(FieldLink::Change(change), changed, pending_))
         showField();
 }
 
@@ -71,7 +56,7 @@ void DbMemo::showField()
     const Field *f = link_->field();
     const QString t = f && link_->hasRecord() ? f->displayText() : QString();
     if (t != toPlainText()) {
-        Flag showing(showing_);
+        QScopedValueRollback<bool> showing(showing_, true);
         setPlainText(t);
     }
 }
@@ -85,7 +70,7 @@ void DbMemo::userEdited()
     if (!f || !ds)
         return;
     pending_ = true;
-    Flag self(selfChange_);
+    QScopedValueRollback<bool> self(selfChange_, true);
     guarded([&] {
         if (!ds->isEditing())
             ds->edit();
@@ -101,7 +86,7 @@ void DbMemo::commit()
     Field *f = link_->field();
     DataSet *ds = link_->dataSet();
     if (f && ds) {
-        Flag self(selfChange_);
+        QScopedValueRollback<bool> self(selfChange_, true);
         if (!ds->isEditing())
             ds->edit();
         f->setText(toPlainText());

@@ -45,6 +45,14 @@ public:
     // first; throwing stops the store. Follows the source to a new data set.
     void setRecordUpdater(std::function<void()> update);
 
+    // Whether a change of the data set replaces text typed and not yet
+    // taken by the field: a new record, a closed set, or the bound field
+    // itself set by someone else; other changes leave the typing alone.
+    bool replacesTyping(Change change, platform::data::Field *changed, bool typing) const
+    {
+        return change == Change::Record || !typing || (change == Change::Field && changed == field());
+    }
+
 signals:
     void changed(platform::ui::FieldLink::Change change, platform::data::Field *field);
 
