@@ -7,6 +7,7 @@
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/ui/text3dbanner.h"
 #include "platform/ui/weblinklabel.h"
@@ -409,10 +410,34 @@ void TForm17::closeEvent(QCloseEvent *event)
         FormCloseQuery(this, allowed);
         canClose = allowed;
     });
+    // Values typed and not yet stored are not lost with the window: they go
+    // through the store question like any other store. An answer other than
+    // Yes discards them; a value the store refuses keeps the window open.
+    if (canClose)
+        canClose = finishPendingEdits();
     if (canClose)
         event->accept();
     else
         event->ignore();
+}
+
+bool TForm17::finishPendingEdits()
+{
+    for (platform::data::Table *table : {ADOTable2, ADOTable1}) {
+        bool stored = false;
+        platform::guarded([&] {
+            try {
+                if (table && table->isActive())
+                    table->checkBrowseMode();
+            } catch (const platform::Abort &) {
+                // the user answered the store question: nothing more to keep
+            }
+            stored = true;
+        });
+        if (!stored)
+            return false;
+    }
+    return true;
 }
 
 void TForm17::FormShow(QObject *)

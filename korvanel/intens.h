@@ -131,6 +131,9 @@ private:
     void buildSplitter();
     void buildAboutTab();
     void fitWorkArea();
+    // Stores (after the store question) what is still being edited; false
+    // when a store failed and the window must stay open.
+    bool finishPendingEdits();
     void placeAboutPanel();
 
     TForm18 *m_splash = nullptr;

@@ -90,6 +90,8 @@ private slots:
     void windowActivationRunsTheHandler();
     void missingDatabaseEndsStartUp();
     void derivationFieldsKeepTheirKinds();
+    void closingFinishesPendingResult_data();
+    void closingFinishesPendingResult();
 
 private:
     std::unique_ptr<Fixture> valuesFixture_;
@@ -463,6 +465,42 @@ void TestDatabase::derivationFieldsKeepTheirKinds()
     QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("Expr1059"))->value(), QVariant(qlonglong(2000)));
     QCOMPARE(fx.form->ADOQuery1->fieldByName(QStringLiteral("Expr1000"))->displayText(), QStringLiteral("0"));
     QVERIFY(fx.dialogs.shown.isEmpty());
+}
+
+void TestDatabase::closingFinishesPendingResult_data()
+{
+    QTest::addColumn<QString>("k");
+    QTest::addColumn<int>("answer"); // to the store question
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<qint64>("rows");
+    QTest::newRow("Yes stores") << "6" << int(Button::Yes) << true << qint64(4);
+    QTest::newRow("No discards") << "6" << int(Button::No) << true << qint64(3);
+    QTest::newRow("refused value keeps the window") << "0,5" << int(Button::Yes) << false << qint64(3);
+}
+
+// Yes to the exit prompt with a result still being typed: the result goes
+// through the store question instead of being lost with the window.
+void TestDatabase::closingFinishesPendingResult()
+{
+    QFETCH(QString, k);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(qint64, rows);
+    Fixture fx;
+    fx.form->show();
+    fx.run([&] {
+        fx.results().append();
+        fx.results().fieldByName(QStringLiteral("K"))->setText(k);
+    });
+    fx.dialogs.answer(Button::Yes).answer(Button(answer));
+    QCOMPARE(fx.form->close(), closes);
+    QCOMPARE(fx.dialogs.shown.value(0).caption, QStringLiteral("Confirm"));
+    QCOMPARE(fx.dialogs.shown.value(1).caption, QString::fromUtf8(kStoreCaption));
+    if (!closes) {
+        QCOMPARE(fx.dialogs.shown.value(2).text, QStringLiteral("Недопустимое значение поля!"));
+        QCOMPARE(fx.results().state(), DataSetState::Insert);
+    }
+    QCOMPARE(fx.rows(QStringLiteral("INT1")), rows);
 }
 
 QTEST_MAIN(TestDatabase)
