@@ -194,14 +194,13 @@ public:
         return {frame, v};
     }
 
-    // A read-out under its red caption in a framed cell.
-    QWidget *readout(const char *column)
+    // A control under its red caption in a framed cell, as wide as the wider
+    // of the control and the caption's longest word.
+    static QFrame *captionedCell(const QString &caption, QWidget *content, int contentWidth,
+                                 Qt::Alignment alignment = {})
     {
-        const ReadoutRow &s = entry(column);
-        const QString caption = utf8(s.caption);
         const QFont font = plainFont(kCaptionPx);
-        const int inner = std::max(s.width, widestWord(font, caption));
-
+        const int inner = std::max(contentWidth, widestWord(font, caption));
         auto *cell = new QFrame;
         cell->setFrameShape(QFrame::Panel);
         cell->setFrameShadow(QFrame::Sunken);
@@ -212,17 +211,24 @@ public:
         v->setSpacing(2);
         QLabel *label = textLabel(caption, font, kRed);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setBuddy(content);
         v->addWidget(label);
         v->addStretch(1);
+        v->addWidget(content, 0, alignment);
+        return cell;
+    }
 
+    // A read-out under its red caption in a framed cell.
+    QWidget *readout(const char *column)
+    {
+        const ReadoutRow &s = entry(column);
         auto *led = new platform::ui::DbLedLabel;
         led->setObjectName(readoutName(s));
         led->setFixedSize(s.width, kLedHeight);
         led->setDataSource(derivation_);
         led->setFieldName(QString::fromLatin1(s.column));
-        v->addWidget(led, 0, Qt::AlignHCenter);
         out_.readouts.insert(led->objectName(), led);
-        return cell;
+        return captionedCell(utf8(s.caption), led, s.width, Qt::AlignHCenter);
     }
 
     // A pair box: two read-outs under the caption they share.
@@ -439,27 +445,14 @@ void buildAcidBaseTab(Builder &b, QWidget *sheet, ResultTabs &out, platform::dat
     {
         // The burn area: the one editor on the result tabs.
         const QString caption = QStringLiteral("Площадь ожога (%)");
-        const QFont font = plainFont(kCaptionPx);
-        auto *cell = new QFrame;
-        cell->setFrameShape(QFrame::Panel);
-        cell->setFrameShadow(QFrame::Sunken);
-        auto *v = new QVBoxLayout(cell);
-        v->setContentsMargins(kCellMargin, kCellMargin, kCellMargin, kCellMargin);
-        v->setSpacing(2);
-        QLabel *label = textLabel(caption, font, kRed);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        v->addWidget(label);
-        v->addStretch(1);
         auto *edit = new platform::ui::DbEdit;
         edit->setObjectName(QStringLiteral("DBEdit56"));
         edit->setMaxLength(5);
         edit->setDataSource(results);
         edit->setFieldName(QStringLiteral("Ojog"));
-        const int width = std::max(56, widestWord(font, caption));
+        const int width = std::max(56, widestWord(plainFont(kCaptionPx), caption));
         edit->setFixedWidth(width);
-        label->setBuddy(edit);
-        v->addWidget(edit);
-        cell->setFixedWidth(width + 2 * (kCellMargin + cell->frameWidth()));
+        QFrame *cell = Builder::captionedCell(caption, edit, width);
         out.DBEdit56 = edit;
         evans.layout->addLayout(Builder::row({cell, b.readout("Expr1056"), b.readout("Expr1057"),
                                               b.readout("Expr1058"), b.readout("Expr1059")}));
