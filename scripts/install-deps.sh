@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build
-  qt6-base-dev qt6-charts-dev qt6-qpa-plugins qt6-translations-l10n
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-qpa-plugins qt6-translations-l10n
   libsqlite3-dev sqlite3
   fonts-liberation fonts-dejavu-core
   xvfb x11-apps imagemagick xdotool
