@@ -1,5 +1,6 @@
-// Opens a table of 100,000 rows and runs a one-row parameterised query
-// 10,000 times; prints the medians and the peak memory.
+// Opens a table of 100,000 rows (in stored order, then ordered by a name in
+// the user's locale) and runs a one-row parameterised query 10,000 times;
+// prints the medians and the peak memory.
 
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
@@ -45,7 +46,9 @@ void makeDatabase(const QString &path, int rows)
         sqlite3_bind_double(st, 5, 95 + i % 10);
         sqlite3_bind_double(st, 6, 50 + i % 50);
         sqlite3_bind_double(st, 7, 4 + i % 10);
-        sqlite3_bind_text(st, 8, "Ivanov Ivan Ivanovich", -1, SQLITE_STATIC);
+        // Names in no order, as a ward enters them.
+        const QByteArray name = QStringLiteral("Иванов-%1 Иван Иванович").arg((i * 7919) % rows).toUtf8();
+        sqlite3_bind_text(st, 8, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
@@ -76,6 +79,21 @@ int main(int argc, char **argv)
             return 1;
     }
 
+    std::vector<double> sorted;
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        Connection ru(path);
+        for (int i = 0; i < 3; ++i) {
+            Table t(&ru, QStringLiteral("r"));
+            t.setIndexFieldNames(QStringLiteral("Fio"));
+            QElapsedTimer timer;
+            timer.start();
+            t.open();
+            sorted.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        QLocale::setDefault(QLocale::c());
+    }
+
     Query q(&conn);
     q.setSql({QStringLiteral("select (4.5 - K) * MASSA * 0.4, Na - Cl, DATA"), QStringLiteral("from r"),
               QStringLiteral("where ID =:ID")});
@@ -95,6 +113,8 @@ int main(int argc, char **argv)
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("open table of %d rows: median %.1f ms (7 runs)\n", kRows, median(opens));
+    std::printf("open table of %d rows ordered by name in Russian: median %.1f ms (3 runs)\n", kRows,
+                median(sorted));
     std::printf("one-row parameterised query: median %.1f us (10000 runs)\n", median(runs));
     std::printf("peak memory (max RSS): %.1f MiB\n", ru.ru_maxrss / 1024.0);
     return 0;

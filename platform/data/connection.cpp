@@ -1,10 +1,15 @@
 #include "platform/data/connection.h"
 
 #include "platform/errors.h"
+#include "platform/text/numbers.h"
 
+#include <QCollator>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace platform::data {
 
@@ -24,6 +29,40 @@ public:
 private:
     sqlite3_stmt *st_;
 };
+
+bool writable(const QString &path, int mode = W_OK)
+{
+    return ::access(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// Why a database that is to be written cannot be, asked before SQLite opens
+// it: SQLite would open such a file read-only without a word, fail at the
+// first store, and could leave read-only journal files beside it that keep
+// failing stores after the file itself is made writable again.
+QString unwritableCause(const QString &file)
+{
+    if (!writable(file))
+        return errno == EROFS ? QStringLiteral("it lies on a read-only file system")
+                              : QStringLiteral("the file is read-only");
+    const QString dir = QFileInfo(file).absolutePath();
+    if (!writable(dir, W_OK | X_OK))
+        return QStringLiteral("its folder \"%1\" is read-only, so the journal files that every change "
+                              "writes beside the database cannot be made")
+            .arg(dir);
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString journal = file + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && !writable(journal, R_OK | W_OK))
+            return QStringLiteral("its journal file \"%1\" is read-only").arg(journal);
+    }
+    return {};
+}
+
+int compareByLocale(void *collator, int bytesA, const void *a, int bytesB, const void *b)
+{
+    return static_cast<const QCollator *>(collator)->compare(
+        QStringView(static_cast<const char16_t *>(a), bytesA / 2),
+        QStringView(static_cast<const char16_t *>(b), bytesB / 2));
+}
 
 } // namespace
 
@@ -56,26 +95,93 @@ QDateTime dateTimeFromStorage(const QVariant &v)
     return {};
 }
 
+QVariant storedForm(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+        return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QDateTime:
+        return dateTimeToStorage(v.toDateTime());
+    case QMetaType::QByteArray:
+        return v;
+    default:
+        return v.toString();
+    }
+}
+
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const int ta = a.metaType().id();
+    const int tb = b.metaType().id();
+    const bool numA = ta == QMetaType::LongLong || ta == QMetaType::Double;
+    const bool numB = tb == QMetaType::LongLong || tb == QMetaType::Double;
+    if (numA && numB) {
+        if (ta == QMetaType::LongLong && tb == QMetaType::LongLong)
+            return a.toLongLong() == b.toLongLong();
+        if (ta == QMetaType::Double && tb == QMetaType::Double)
+            return a.toDouble() == b.toDouble();
+        // An integer and a real: equal when the real is exactly that integer.
+        const qlonglong i = ta == QMetaType::LongLong ? a.toLongLong() : b.toLongLong();
+        const double d = ta == QMetaType::Double ? a.toDouble() : b.toDouble();
+        return double(i) == d && qlonglong(d) == i;
+    }
+    if (ta != tb)
+        return false;
+    if (ta == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    return a.toString() == b.toString();
+}
+
 Connection::Connection(const QString &fileName, int busyTimeoutMs)
     : fileName_(QFileInfo(fileName).absoluteFilePath())
 {
     const QString shown = QStringLiteral("\"%1\"").arg(fileName_);
-    if (!QFileInfo::exists(fileName_))
-        throw DatabaseError(QStringLiteral("Cannot open database %1: the file does not exist").arg(shown));
-    if (QFileInfo(fileName_).isDir())
-        throw DatabaseError(QStringLiteral("Cannot open database %1: it is a folder").arg(shown));
+    auto refuse = [&](const QString &cause) {
+        closeDb();
+        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, cause));
+    };
+    const QFileInfo info(fileName_);
+    if (!info.exists())
+        refuse(QStringLiteral("the file does not exist"));
+    if (info.isDir())
+        refuse(QStringLiteral("it is a folder"));
+    // SQLite takes an empty file for an empty database: no table would be found.
+    if (info.size() == 0)
+        refuse(QStringLiteral("the file is empty"));
+    const QString unwritable = unwritableCause(fileName_);
+    if (!unwritable.isEmpty())
+        refuse(unwritable);
 
     // READWRITE without CREATE: a program must never make its own database.
     int rc = sqlite3_open_v2(fileName_.toUtf8().constData(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        QString cause = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, cause));
-    }
+    if (rc != SQLITE_OK)
+        refuse(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory"));
+    // Whatever else kept it from being opened for writing (nothing has been
+    // read yet, so no journal file has been made).
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        refuse(QStringLiteral("it can only be opened read-only"));
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
+    // A double-quoted name is always a name: SQLite would otherwise read an
+    // unknown column "D10" as the text 'D10'.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int *>(nullptr));
+    collator_ = std::make_unique<QCollator>(text::locale());
+    sqlite3_create_collation_v2(db_, localeCollation().toUtf8().constData(), SQLITE_UTF16_ALIGNED,
+                                collator_.get(), compareByLocale, nullptr);
     try {
         // The first statement is what finds a file that is not a database or
         // one that another process keeps locked: fail now, naming the file.
@@ -84,21 +190,20 @@ Connection::Connection(const QString &fileName, int busyTimeoutMs)
         execute(QStringLiteral("PRAGMA trusted_schema=OFF"));
         execute(QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (const DatabaseError &e) {
-        for (sqlite3_stmt *st : std::as_const(cache_))
-            sqlite3_finalize(st);
-        cache_.clear();
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()));
+        refuse(e.message());
     }
 }
 
-Connection::~Connection()
+Connection::~Connection() { closeDb(); }
+
+void Connection::closeDb() noexcept
 {
     for (sqlite3_stmt *st : std::as_const(cache_))
         sqlite3_finalize(st);
+    cache_.clear();
     if (db_)
         sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 void Connection::fail(const QString &what) const
@@ -129,40 +234,24 @@ void Connection::bind(sqlite3_stmt *st, const QVariantList &params)
         throw DatabaseError(QStringLiteral("Parameter count mismatch: %1 given, %2 expected")
                                 .arg(params.size()).arg(expected));
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params[i];
+        // Bound exactly as storedForm says, so that a value compared with
+        // what was read back is the value that was written.
+        const QVariant v = storedForm(params[i]);
         const int idx = i + 1;
         int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, idx);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-                rc = sqlite3_bind_int64(st, idx, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, idx, v.toDouble());
-                break;
-            case QMetaType::QDateTime: {
-                const QByteArray t = dateTimeToStorage(v.toDateTime()).toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
+        switch (v.metaType().id()) {
+        case QMetaType::UnknownType: rc = sqlite3_bind_null(st, idx); break;
+        case QMetaType::LongLong: rc = sqlite3_bind_int64(st, idx, v.toLongLong()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(st, idx, v.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
         }
         if (rc != SQLITE_OK)
             fail(QString());

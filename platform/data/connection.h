@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
 
+class QCollator;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,10 +30,18 @@ struct ResultSet {
 QString dateTimeToStorage(const QDateTime &dt);
 QDateTime dateTimeFromStorage(const QVariant &v);
 
+// The value the database holds once v is bound: NULL, an integer
+// (qlonglong), a real (double), text (QString) or a blob (QByteArray).
+QVariant storedForm(const QVariant &v);
+// Whether two stored forms are one value to the database's "IS": numbers by
+// value (5 IS 5.0), text and blobs exactly.
+bool sameStoredValue(const QVariant &a, const QVariant &b);
+
 class Connection {
 public:
     // Opens an existing database file for reading and writing; never creates
-    // one. Throws DatabaseError naming the file and the cause.
+    // one, nor anything beside it when it cannot be written. Throws
+    // DatabaseError naming the file and the cause.
     explicit Connection(const QString &fileName, int busyTimeoutMs = 5000);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -54,14 +64,22 @@ public:
 
     static QString quoteIdentifier(const QString &name);
 
+    // A collation that orders text as the user's locale does (letters with
+    // their accented forms, lower and upper case together). It lives on the
+    // connection only, for ORDER BY clauses; no schema may name it, so that
+    // the file stays readable by any other SQLite client.
+    static QString localeCollation() { return QStringLiteral("userlocale"); }
+
 private:
     sqlite3_stmt *prepare(const QString &sql);
     void bind(sqlite3_stmt *st, const QVariantList &params);
     [[noreturn]] void fail(const QString &what) const;
+    void closeDb() noexcept;
 
     QString fileName_;
     sqlite3 *db_ = nullptr;
     QHash<QString, sqlite3_stmt *> cache_;
+    std::unique_ptr<QCollator> collator_;
 };
 
 } // namespace platform::data

@@ -101,8 +101,11 @@ void DataSet::leaderChanged(DataSet *, Field *) {}
 void DataSet::initNewRecord(Record &) {}
 
 void DataSet::writeInsert(Record &, QVariant &) { error(QStringLiteral("Cannot modify a read-only dataset")); }
-void DataSet::writeUpdate(const Record &, const QVariant &) { error(QStringLiteral("Cannot modify a read-only dataset")); }
-void DataSet::writeDelete(const QVariant &) { error(QStringLiteral("Cannot modify a read-only dataset")); }
+void DataSet::writeUpdate(const Record &, const Record &, const QVariant &)
+{
+    error(QStringLiteral("Cannot modify a read-only dataset"));
+}
+void DataSet::writeDelete(const Record &, const QVariant &) { error(QStringLiteral("Cannot modify a read-only dataset")); }
 bool DataSet::reread(const QVariant &, Record &) { return false; }
 
 void DataSet::calcRecord(Record &rec)
@@ -143,6 +146,7 @@ void DataSet::open()
 {
     if (isActive())
         return;
+    prepareOpen();
     // Opening moves this set onto a row: a follower that started a row
     // meanwhile finishes it before it is handed the new rows.
     notifyFollowersLeaving();
@@ -503,7 +507,7 @@ void DataSet::post()
     if (state_ == DataSetState::Insert)
         writeInsert(rec, key);
     else
-        writeUpdate(rec, key);
+        writeUpdate(rows_[size_t(cur_)], rec, key);
     Record fresh = rec;
     if (reread(key, fresh))
         rec = fresh;
@@ -576,7 +580,7 @@ void DataSet::deleteRecord()
     notifyFollowersLeaving();
     if (beforeDelete)
         beforeDelete(*this);
-    writeDelete(keys_[size_t(cur_)]);
+    writeDelete(rows_[size_t(cur_)], keys_[size_t(cur_)]);
     if (state_ == DataSetState::Edit) {
         buffer_.clear();
         modified_ = false;

@@ -125,12 +125,17 @@ signals:
     void fieldChanged(platform::data::Field *field);
 
 protected:
+    // Checks, before anything else happens at open, that the rows can be read.
+    virtual void prepareOpen() {}
     // Reads the rows (values in field order, rowid in keys).
     virtual void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) = 0;
     // Writes a new row; fills key (and the record's auto-increment values).
     virtual void writeInsert(Record &rec, QVariant &key);
-    virtual void writeUpdate(const Record &rec, const QVariant &key);
-    virtual void writeDelete(const QVariant &key);
+    // Writes a changed row; old is the row as this data set read it, so that
+    // a row changed underneath since is refused rather than overwritten.
+    virtual void writeUpdate(const Record &old, const Record &rec, const QVariant &key);
+    // Deletes a row, unless it no longer holds what this data set read (old).
+    virtual void writeDelete(const Record &old, const QVariant &key);
     // Re-reads one stored row after it was written (defaults, conversions).
     virtual bool reread(const QVariant &key, Record &rec);
     // Where a stored row belongs after posting: re-sorted tables re-read.

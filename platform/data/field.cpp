@@ -105,17 +105,16 @@ QString Field::textOf(const QVariant &v) const
     switch (kind_) {
     case FieldKind::AutoInc:
     case FieldKind::Integer:
-        if (!displayFormat_.isEmpty())
-            return text::formatPicture(v.toDouble(), displayFormat_);
-        return QString::number(v.toLongLong());
     case FieldKind::Float:
     case FieldKind::Decimal: {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
+        if (!ok) // no number: what the file holds
             return v.toString();
         if (!displayFormat_.isEmpty())
             return text::formatPicture(d, displayFormat_);
+        if (kind_ == FieldKind::AutoInc || kind_ == FieldKind::Integer)
+            return QString::number(v.toLongLong());
         return text::formatGeneral(d);
     }
     case FieldKind::DateTime: {

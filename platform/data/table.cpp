@@ -36,6 +36,12 @@ QVariant Table::masterValue() const
     return f ? f->value() : QVariant();
 }
 
+void Table::cannotOpen(const QString &cause) const
+{
+    error(QStringLiteral("Cannot open table \"%1\" of database \"%2\": %3")
+              .arg(tableName_, connection()->fileName(), cause));
+}
+
 void Table::ensureFields()
 {
     if (fieldCount() > 0)
@@ -44,7 +50,7 @@ void Table::ensureFields()
     const ResultSet rs = connection()->select(
         QStringLiteral("SELECT name, upper(type), pk FROM pragma_table_info(?)"), {tableName_});
     if (rs.rows.empty())
-        error(QStringLiteral("Table '%1' does not exist").arg(tableName_));
+        cannotOpen(QStringLiteral("the table does not exist"));
     for (const Row &r : rs.rows) {
         const QString type = r[1].toString();
         FieldKind kind = FieldKind::String;
@@ -59,6 +65,27 @@ void Table::ensureFields()
             kind = FieldKind::DateTime;
         addField(r[0].toString(), kind);
     }
+}
+
+void Table::prepareOpen()
+{
+    ensureFields();
+    const QStringList columns = connection()->tableColumns(tableName_);
+    if (columns.isEmpty())
+        cannotOpen(QStringLiteral("the table does not exist"));
+    QStringList needed = storedColumns();
+    if (master_)
+        needed << indexField_;
+    for (const QString &f : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        needed << f.trimmed();
+    QStringList missing;
+    for (const QString &name : std::as_const(needed))
+        if (!columns.contains(name, Qt::CaseInsensitive) && !missing.contains(q(name)))
+            missing << q(name);
+    if (missing.size() == 1)
+        cannotOpen(QStringLiteral("it has no column %1").arg(missing.front()));
+    if (!missing.isEmpty())
+        cannotOpen(QStringLiteral("it has no columns %1").arg(missing.join(QStringLiteral(", "))));
 }
 
 QStringList Table::storedColumns() const
@@ -78,9 +105,11 @@ QString Table::selectList() const
     return parts.join(QStringLiteral(", "));
 }
 
-Record Table::fromStorage(const Row &row, int offset) const
+Record Table::fromStorage(const Row &row, int offset, qlonglong key,
+                          QHash<qlonglong, QHash<int, QVariant>> &readAs) const
 {
     Record rec(fieldCount());
+    QHash<int, QVariant> differing;
     int k = offset;
     for (int i = 0; i < fieldCount(); ++i) {
         const Field *f = field(i);
@@ -89,15 +118,36 @@ Record Table::fromStorage(const Row &row, int offset) const
         const QVariant &raw = row[k++];
         if (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo) {
             rec[i] = raw.isNull() ? QVariant() : QVariant(raw.toString()); // never cut what is stored
-            continue;
+        } else {
+            try {
+                rec[i] = f->normalize(raw);
+            } catch (const ConvertError &) {
+                rec[i] = raw; // keep what the file holds rather than lose it
+            }
         }
-        try {
-            rec[i] = f->normalize(raw);
-        } catch (const ConvertError &) {
-            rec[i] = raw; // keep what the file holds rather than lose it
-        }
+        // The common case, a value that reads as it is stored, costs one
+        // comparison and keeps nothing.
+        const bool same = rec[i].metaType() == raw.metaType()
+            && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo || sameStoredValue(rec[i], raw));
+        if (!same && !sameStoredValue(storedForm(rec[i]), raw))
+            differing.insert(i, raw);
     }
+    if (differing.isEmpty())
+        readAs.remove(key);
+    else
+        readAs.insert(key, differing);
     return rec;
+}
+
+QVariant Table::readValue(const Record &old, int fieldIndex, const QVariant &key) const
+{
+    const auto row = readAs_.constFind(key.toLongLong());
+    if (row != readAs_.constEnd()) {
+        const auto v = row->constFind(fieldIndex);
+        if (v != row->constEnd())
+            return *v;
+    }
+    return storedForm(old[fieldIndex]);
 }
 
 void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
@@ -112,17 +162,24 @@ void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
         params << shownMasterValue_;
         order << q(indexField_);
     }
-    for (const QString &f : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        order << q(f.trimmed());
+    for (const QString &name : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QString term = q(name.trimmed());
+        const Field *f = findField(name.trimmed());
+        if (f && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo))
+            term += QStringLiteral(" COLLATE ") + Connection::localeCollation();
+        order << term;
+    }
     order << QStringLiteral("rowid");
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     ResultSet rs = connection()->select(sql, params);
+    QHash<qlonglong, QHash<int, QVariant>> readAs;
     rows.reserve(rs.rows.size());
     keys.reserve(rs.rows.size());
     for (const Row &r : rs.rows) {
         keys.push_back(r[0]);
-        rows.push_back(fromStorage(r, 1));
+        rows.push_back(fromStorage(r, 1, r[0].toLongLong(), readAs));
     }
+    readAs_ = std::move(readAs);
 }
 
 void Table::write(const QString &sql, const QVariantList &params, bool mustChange)
@@ -131,7 +188,7 @@ void Table::write(const QString &sql, const QVariantList &params, bool mustChang
     try {
         const qint64 n = connection()->execute(sql, params);
         if (mustChange && n == 0)
-            throw DatabaseError(QStringLiteral(
+            error(QStringLiteral(
                 "Row cannot be located for updating. Some values may have been changed since it was last read."));
         connection()->commit();
     } catch (...) {
@@ -160,27 +217,40 @@ void Table::writeInsert(Record &rec, QVariant &key)
     key = qlonglong(connection()->lastInsertRowId());
 }
 
-void Table::writeUpdate(const Record &rec, const QVariant &key)
+void Table::writeUpdate(const Record &old, const Record &rec, const QVariant &key)
 {
-    QStringList sets;
-    QVariantList params;
+    QStringList sets, checks;
+    QVariantList setValues, readValues;
     for (int i = 0; i < fieldCount(); ++i) {
         const Field *f = field(i);
         if (f->isCalculated() || f->kind() == FieldKind::AutoInc)
             continue;
+        if (sameStoredValue(storedForm(rec[i]), storedForm(old[i])))
+            continue;
         sets << q(f->fieldName()) + QStringLiteral(" = ?");
-        params << rec[i];
+        setValues << rec[i];
+        checks << QStringLiteral(" AND %1 IS ?").arg(q(f->fieldName()));
+        readValues << readValue(old, i, key);
     }
     if (sets.isEmpty())
         return;
-    params << key;
-    write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(q(tableName_), sets.join(QStringLiteral(", "))),
-          params, true);
+    write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+              .arg(q(tableName_), sets.join(QStringLiteral(", ")), checks.join(QString())),
+          setValues + QVariantList{key} + readValues, true);
 }
 
-void Table::writeDelete(const QVariant &key)
+void Table::writeDelete(const Record &old, const QVariant &key)
 {
-    write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(q(tableName_)), {key}, true);
+    QString checks;
+    QVariantList params{key};
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field *f = field(i);
+        if (f->isCalculated() || f->kind() == FieldKind::AutoInc)
+            continue;
+        checks += QStringLiteral(" AND %1 IS ?").arg(q(f->fieldName()));
+        params << readValue(old, i, key);
+    }
+    write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2").arg(q(tableName_), checks), params, true);
 }
 
 bool Table::reread(const QVariant &key, Record &rec)
@@ -189,7 +259,7 @@ bool Table::reread(const QVariant &key, Record &rec)
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), q(tableName_)), {key});
     if (rs.rows.empty())
         return false;
-    rec = fromStorage(rs.rows.front(), 0);
+    rec = fromStorage(rs.rows.front(), 0, key.toLongLong(), readAs_);
     return true;
 }
 

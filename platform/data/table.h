@@ -20,15 +20,23 @@ public:
     void setMasterSource(DataSource *master, const QString &masterField, const QString &indexField);
     DataSource *masterSource() const { return master_; }
 
-    // Rows in the order of these fields (";"-separated); a stored row then
-    // takes its place in that order.
+    // Rows in the order of these fields (";"-separated), text in the order
+    // of the user's locale; a stored row then takes its place in that order.
     void setIndexFieldNames(const QString &names) { indexFields_ = names; }
 
 protected:
+    // Every declared column must be in the file: a missing one is reported
+    // at open, naming the file, the table and the column, not at the first
+    // store.
+    void prepareOpen() override;
     void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) override;
     void writeInsert(Record &rec, QVariant &key) override;
-    void writeUpdate(const Record &rec, const QVariant &key) override;
-    void writeDelete(const QVariant &key) override;
+    // Writes the changed fields only, and only while the stored row still
+    // holds the values read for them; a delete, while it holds every value
+    // read. Otherwise "Row cannot be located for updating...": another copy
+    // of the program changed or deleted the row since it was read.
+    void writeUpdate(const Record &old, const Record &rec, const QVariant &key) override;
+    void writeDelete(const Record &old, const QVariant &key) override;
     bool reread(const QVariant &key, Record &rec) override;
     bool resortAfterPost() const override { return !indexFields_.isEmpty(); }
     void leaderChanged(DataSet *leader, Field *field) override;
@@ -39,7 +47,10 @@ private:
     QStringList storedColumns() const;
     void ensureFields();
     QString selectList() const;
-    Record fromStorage(const Row &row, int offset) const;
+    Record fromStorage(const Row &row, int offset, qlonglong key, QHash<qlonglong, QHash<int, QVariant>> &readAs) const;
+    // What the file held for a field of the row old when it was read.
+    QVariant readValue(const Record &old, int fieldIndex, const QVariant &key) const;
+    [[noreturn]] void cannotOpen(const QString &cause) const;
     void write(const QString &sql, const QVariantList &params, bool mustChange);
 
     QString tableName_;
@@ -48,6 +59,11 @@ private:
     QString indexField_;
     QString indexFields_;
     QVariant shownMasterValue_;
+    // Stored values that their field shows otherwise (a decimal rounded to
+    // four places, a date written in another form, text in a number
+    // column), by row key and field index: a store compares the file with
+    // these, so that a value changed only by reading is no change underneath.
+    QHash<qlonglong, QHash<int, QVariant>> readAs_;
 };
 
 } // namespace platform::data

@@ -17,6 +17,7 @@
 using namespace platform::data;
 using platform::Abort;
 using platform::DatabaseError;
+using testsupport::errorOf;
 
 namespace {
 
@@ -27,16 +28,6 @@ CREATE TABLE result (ID INTEGER PRIMARY KEY AUTOINCREMENT,
 INSERT INTO person(Name, Weight) VALUES ('Ivanov', 70), ('Petrov', 80), ('Sidorov', NULL);
 INSERT INTO result(PID, K, Na) VALUES (1, 4.5, 140), (1, 3.5, 130), (2, 5.0, 150);
 )";
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const platform::Error &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 struct Fixture {
     testsupport::TempDb db{QString::fromUtf8(kSchema)};
@@ -93,6 +84,10 @@ private slots:
     void declaredConditions();
     void calculatedFieldsFollowEdits();
     void indexOrderPlacesStoredRow();
+    void indexOrderFollowsTheUsersLocale();
+    void displayFormatsOfEveryNumericKind_data();
+    void displayFormatsOfEveryNumericKind();
+    void aggregateQueriesShowNothingForNull();
     void fieldConversionErrors_data();
     void fieldConversionErrors();
 };
@@ -524,6 +519,129 @@ void TestDataSet::indexOrderPlacesStoredRow()
     QCOMPARE(t.currentRow(), 0); // the stored row takes its place in name order
     QCOMPARE(t.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Abramov"));
     QCOMPARE(t.rowValue(3, 1).toString(), QStringLiteral("Orlov"));
+}
+
+void TestDataSet::indexOrderFollowsTheUsersLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    testsupport::TempDb db(QStringLiteral(
+        "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
+        "CREATE INDEX p_name ON p(Name);"
+        "INSERT INTO p(Name) VALUES ('Яковлев'), ('Ёлкин'), ('абрамов'), ('Жуков'), ('Абрамова'),"
+        " ('Елизаров'), ('Борисов'), ('ежов'), (NULL);"));
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("p"));
+    t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
+    Field *name = t.addField(QStringLiteral("Name"), FieldKind::String, 40);
+    t.setIndexFieldNames(QStringLiteral("Name"));
+    t.open();
+    auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.rowValue(r, name->index()).toString();
+        return out.join(QLatin1Char(' '));
+    };
+    // Ё among the Е words, lower and upper case together; no name first.
+    QCOMPARE(names(), QStringLiteral(" абрамов Абрамова Борисов ежов Елизаров Ёлкин Жуков Яковлев"));
+    t.append();
+    name->setText(QStringLiteral("Ёжиков"));
+    t.post();
+    QCOMPARE(t.currentRow(), 4); // the stored row takes its place
+    QCOMPARE(name->asString(), QStringLiteral("Ёжиков"));
+    t.edit();
+    name->setText(QStringLiteral("ёршов"));
+    t.post();
+    QCOMPARE(names(), QStringLiteral(" абрамов Абрамова Борисов ежов Елизаров Ёлкин ёршов Жуков Яковлев"));
+    QLocale::setDefault(QLocale::c());
+
+    // The order lives on the connection only: any SQLite client reads the file.
+    sqlite3 *plain = nullptr;
+    QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &plain), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(plain, "PRAGMA integrity_check; SELECT Name FROM p ORDER BY Name", nullptr, nullptr,
+                          nullptr),
+             SQLITE_OK);
+    sqlite3_close(plain);
+}
+
+void TestDataSet::displayFormatsOfEveryNumericKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown"); // ' ' stands for the locale's group separator
+    const int dec = int(FieldKind::Decimal), flt = int(FieldKind::Float), num = int(FieldKind::Integer);
+    QTest::newRow("glucose") << dec << "##.#" << QVariant(16.55) << "16,6";
+    QTest::newRow("glucose 0") << dec << "##.#" << QVariant(0.0) << "";
+    QTest::newRow("pH") << dec << "#.##" << QVariant(7.456) << "7,46";
+    QTest::newRow("pH whole") << dec << "#.##" << QVariant(7.0) << "7";
+    QTest::newRow("sodium") << num << "###.#" << QVariant(150) << "150";
+    QTest::newRow("sodium 0") << num << "###.#" << QVariant(0) << "";
+    QTest::newRow("potassium") << flt << "#.#" << QVariant(3.45) << "3,5";
+    QTest::newRow("potassium below one") << flt << "#.#" << QVariant(0.5) << ",5";
+    QTest::newRow("urea") << flt << "###.#" << QVariant(10.25) << "10,3";
+    QTest::newRow("base excess") << flt << "####,#" << QVariant(-5.3) << "-5";
+    QTest::newRow("base excess grouped") << flt << "####,#" << QVariant(1234.5) << "1 235";
+    QTest::newRow("dose grouped") << flt << "##,#" << QVariant(42.0) << "42";
+    QTest::newRow("dose below one half") << flt << "##,#" << QVariant(0.4) << "";
+    QTest::newRow("dose negative half") << flt << "###,#" << QVariant(-0.5) << "-1";
+    QTest::newRow("osmolality") << flt << "####" << QVariant(314.7) << "315";
+    QTest::newRow("regimen") << flt << "###" << QVariant(17.5) << "18";
+    QTest::newRow("auto number") << int(FieldKind::AutoInc) << "###" << QVariant(3) << "3";
+    QTest::newRow("weight, no format") << dec << "" << QVariant(72.5) << "72,5";
+    QTest::newRow("zero, no format") << flt << "" << QVariant(0.0) << "0";
+    QTest::newRow("integer zero, no format") << num << "" << QVariant(0) << "0";
+    QTest::newRow("empty") << flt << "###" << QVariant() << "";
+    QTest::newRow("text in an integer column") << num << "###" << QVariant(QStringLiteral("4,5")) << "4,5";
+}
+
+void TestDataSet::displayFormatsOfEveryNumericKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(ru);
+    shown.replace(QLatin1Char(' '), ru.groupSeparator());
+    Field f(nullptr, 0, QStringLiteral("x"), FieldKind(kind), 0, false);
+    f.setDisplayFormat(format);
+    const QString text = f.textOf(value);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(text, shown);
+}
+
+void TestDataSet::aggregateQueriesShowNothingForNull()
+{
+    testsupport::TempDb db(QStringLiteral(
+        "CREATE TABLE gl1 (id INTEGER PRIMARY KEY, fio TEXT);"
+        "INSERT INTO gl1 (fio) VALUES ('Ivanov'), (NULL), ('Petrov');"
+        "CREATE TABLE SUT (ID INTEGER PRIMARY KEY, SUTML INTEGER);"
+        "INSERT INTO SUT VALUES (1, 1500), (2, 900);"
+        "CREATE TABLE VREMIA (ID INTEGER PRIMARY KEY, IDT INTEGER, ML INTEGER);"
+        "INSERT INTO VREMIA (IDT, ML) VALUES (1, 100), (1, 50);"));
+    Connection conn(db.path());
+    Query count(&conn);
+    count.setSql({QStringLiteral("select count(fio)"), QStringLiteral("from gl1")});
+    count.open();
+    QCOMPARE(count.fieldByName(QStringLiteral("Expr1000"))->displayText(), QStringLiteral("2")); // no name, not counted
+
+    Table day(&conn, QStringLiteral("SUT"));
+    DataSource daySrc(&day);
+    day.open();
+    Query sum(&conn);
+    sum.setSql({QStringLiteral("Select SUM(ML)"), QStringLiteral("from VREMIA"), QStringLiteral("where IDT= :ID")});
+    sum.setDataSource(&daySrc);
+    Field *shown = nullptr;
+    sum.open();
+    shown = sum.fieldByName(QStringLiteral("Expr1000"));
+    QCOMPARE(shown->displayText(), QStringLiteral("150"));
+    day.next(); // a day without hourly rows: nothing, not 0
+    QVERIFY(shown->isNull());
+    QCOMPARE(shown->displayText(), QString());
+    day.first();
+    QCOMPARE(shown->displayText(), QStringLiteral("150"));
+    sum.close();
+    QCOMPARE(shown->displayText(), QString());
 }
 
 void TestDataSet::fieldConversionErrors_data()

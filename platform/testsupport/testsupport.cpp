@@ -1,5 +1,7 @@
 #include "platform/testsupport/testsupport.h"
 
+#include "platform/errors.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -66,6 +68,16 @@ void TempDb::exec(const QString &sql) const
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw std::runtime_error("sql failed: " + msg);
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const platform::Error &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 QString readFile(const QString &path)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 class QWidget;
 
@@ -42,6 +43,9 @@ private:
     QTemporaryDir dir_;
     QString path_;
 };
+
+// The message of the platform error that f throws; "" when it throws none.
+QString errorOf(const std::function<void()> &f);
 
 // Reads a file into a string (schemas kept in the repository).
 QString readFile(const QString &path);
