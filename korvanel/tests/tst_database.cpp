@@ -88,6 +88,7 @@ private slots:
     void activationChangesNothing();
     void activationReopensClosedTables();
     void windowActivationRunsTheHandler();
+    void missingDatabaseEndsStartUp_data();
     void missingDatabaseEndsStartUp();
     void derivationFieldsKeepTheirKinds();
     void closingFinishesPendingResult_data();
@@ -433,9 +434,34 @@ void TestDatabase::windowActivationRunsTheHandler()
     QVERIFY(fx.dialogs.shown.isEmpty());
 }
 
+void TestDatabase::missingDatabaseEndsStartUp_data()
+{
+    QTest::addColumn<QString>("sql"); // the file made from it; "" none, "empty" zero length
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no file") << "" << "the file does not exist";
+    QTest::newRow("zero-length file") << "empty" << "the file is empty";
+    QTest::newRow("no results table") << "DROP TABLE INT1;" << "Cannot open table \"INT1\"";
+    // Rebuilt without potassium: the program must not open it and fail later.
+    QTest::newRow("no potassium column")
+        << "PRAGMA foreign_keys=OFF; CREATE TABLE x AS SELECT ID, IDINT, DATA FROM INT1; DROP TABLE INT1;"
+           " ALTER TABLE x RENAME TO INT1;"
+        << "\"INT1\" of database \"%1\": it has no column";
+}
+
 void TestDatabase::missingDatabaseEndsStartUp()
 {
+    QFETCH(QString, sql);
+    QFETCH(QString, cause);
     QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Korvanel.mdb"));
+    if (sql == QLatin1String("empty")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (!sql.isEmpty()) {
+        testsupport::TempDb made(schema() + sql, QStringLiteral("Korvanel.mdb"));
+        QVERIFY(QFile::copy(made.path(), path));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QString message;
@@ -445,8 +471,10 @@ void TestDatabase::missingDatabaseEndsStartUp()
         message = e.message();
     }
     QDir::setCurrent(old);
-    QVERIFY2(message.contains(QLatin1String("Korvanel.mdb")), qPrintable(message));
-    QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Korvanel.mdb"))));
+    // The box names the file and why; nothing was made beside it.
+    QVERIFY2(message.contains(QStringLiteral("\"%1\"").arg(path)) && message.contains(cause.arg(path)),
+             qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 // The first "Считать" may find no row (a patient without results): the

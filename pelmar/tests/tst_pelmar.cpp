@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChartView>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -141,6 +143,7 @@ private slots:
     void typedCharacters_data();
     void typedCharacters();
     void newRowTakesItsPlaceInNameOrder();
+    void namesInRussianOrder();
     void deleteAsksOnlyThePlatformQuestion_data();
     void deleteAsksOnlyThePlatformQuestion();
     void unopenableTable_data();
@@ -237,6 +240,34 @@ void TstPelmar::newRowTakesItsPlaceInNameOrder()
     QCOMPARE(f.grid()->currentRecordRow(), 0);
 }
 
+void TstPelmar::namesInRussianOrder()
+{
+    LocaleScope scope{QLocale(QLocale::Russian, QLocale::Russia)};
+    Fixture f(fullRow(QStringLiteral("Ёлкин"), kPetrov) + fullRow(QStringLiteral("Жуков"), kPetrov)
+              + fullRow(QStringLiteral("абрамов"), kPetrov) + fullRow(QStringLiteral("Елизаров"), kPetrov));
+    QVERIFY(f.shown);
+    auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < f.grid()->model()->rowCount(); ++r)
+            out << f.cell(r, ColName);
+        return out;
+    };
+    QCOMPARE(names(), (QStringList{"абрамов", "Елизаров", "Ёлкин", "Жуков"}));
+    f.navigate(NavButton::Last);
+    f.navigate(NavButton::Insert);
+    f.click(f.grid()->currentRecordRow(), ColName);
+    for (QChar c : QStringLiteral("ёжиков")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    f.key(Qt::Key_Return);
+    f.navigate(NavButton::Post);
+    QCOMPARE(f.dialogs.texts(), QStringList());
+    QCOMPARE(names(), (QStringList{"абрамов", "ёжиков", "Елизаров", "Ёлкин", "Жуков"}));
+    QCOMPARE(f.table()->currentRow(), 1);
+    QCOMPARE(f.grid()->currentRecordRow(), 1);
+}
+
 void TstPelmar::deleteAsksOnlyThePlatformQuestion_data()
 {
     QTest::addColumn<bool>("fromGrid"); // Ctrl+Delete in the grid, else the navigator
@@ -272,7 +303,11 @@ void TstPelmar::unopenableTable_data()
     QTest::addColumn<QString>("errorPart");
     QTest::newRow("missing file") << QString() << "does not exist";
     QTest::newRow("not a database") << QString(4096, QLatin1Char('x')) << "file is not a database";
-    QTest::newRow("no table") << "CREATE TABLE Other (x);" << "Pelmar";
+    QTest::newRow("no table") << "CREATE TABLE Other (x);" << "Cannot open table \"Pelmar\"";
+    QTest::newRow("zero-length file") << "empty" << "the file is empty";
+    QTest::newRow("no day 10") << "CREATE TABLE Pelmar (Num INTEGER PRIMARY KEY, Name TEXT, age REAL, D1 REAL, D2 REAL,"
+                                  " D3 REAL, D4 REAL, D5 REAL, D6 REAL, D7 REAL, D8 REAL, D9 REAL);"
+                               << "it has no column \"D10\"";
 }
 
 void TstPelmar::unopenableTable()
@@ -287,14 +322,17 @@ void TstPelmar::unopenableTable()
     } else if (!fileContents.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(fileContents.toLatin1());
+        if (fileContents != QLatin1String("empty"))
+            file.write(fileContents.toLatin1());
     }
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 
     DialogScript dialogs;
     TForm2 form(dir.path());
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].icon, platform::dialogs::Icon::Error);
     QVERIFY2(dialogs.shown[0].text.contains(errorPart), qPrintable(dialogs.shown[0].text));
+    QVERIFY2(dialogs.shown[0].text.contains(QStringLiteral("\"%1\"").arg(path)), qPrintable(dialogs.shown[0].text));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.DBGrid1->model()->rowCount(), 0);
@@ -305,6 +343,7 @@ void TstPelmar::unopenableTable()
     QVERIFY(!form.Table1 || !form.Table1->isActive());
     QVERIFY(!QFile::exists(path) || !fileContents.isEmpty()); // never made by the program
     QVERIFY(form.close());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
 }
 
 void TstPelmar::closeStoresPendingRow_data()
