@@ -1,8 +1,5 @@
 #include "platform/ui/weblinklabel.h"
 
-#include "platform/guard.h"
-
-#include <QDesktopServices>
 #include <QMouseEvent>
 
 namespace platform::ui {
@@ -28,6 +25,16 @@ void WebLinkLabel::setAddress(const QString &address)
 void WebLinkLabel::setLinkColor(const QColor &color)
 {
     color_ = color;
+    showColor(color);
+}
+
+void WebLinkLabel::setActiveColor(const QColor &color)
+{
+    activeColor_ = color;
+}
+
+void WebLinkLabel::showColor(const QColor &color)
+{
     QPalette pal = palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, color);
     pal.setColor(QPalette::Inactive, QPalette::WindowText, color);
@@ -41,17 +48,24 @@ void WebLinkLabel::setOpener(Opener opener)
 
 void WebLinkLabel::open()
 {
-    const QUrl url = QUrl::fromUserInput(address_);
-    bool opened = false;
-    guarded([&] { opened = opener_ ? opener_(url) : QDesktopServices::openUrl(url); });
-    if (!opened)
+    if (!openAddress(address_, opener_))
         setEnabled(false);
+}
+
+void WebLinkLabel::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && activeColor_.isValid())
+        showColor(activeColor_);
 }
 
 void WebLinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled())
+    if (event->button() != Qt::LeftButton)
+        return;
+    showColor(color_);
+    if (rect().contains(event->position().toPoint()) && isEnabled())
         open();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A web address shown as an underlined label. A click asks the desktop to
 // open the address; when it cannot, the label is disabled, without a
-// message (a ward computer may have no browser at all).
+// message (a ward computer may have no browser at all). While the mouse
+// button is held on it the label shows its active colour.
+
+#include "platform/ui/openurl.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QUrl>
-#include <functional>
 
 namespace platform::ui {
 
@@ -14,9 +16,10 @@ class WebLinkLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString address READ address WRITE setAddress)
     Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor)
+    Q_PROPERTY(QColor activeColor READ activeColor WRITE setActiveColor)
 
 public:
-    using Opener = std::function<bool(const QUrl &)>;
+    using Opener = UrlOpener;
 
     explicit WebLinkLabel(QWidget *parent = nullptr);
     explicit WebLinkLabel(const QString &text, QWidget *parent = nullptr);
@@ -27,6 +30,10 @@ public:
     QColor linkColor() const { return color_; }
     void setLinkColor(const QColor &color);
 
+    // Colour while pressed; invalid (the default) keeps the link colour.
+    QColor activeColor() const { return activeColor_; }
+    void setActiveColor(const QColor &color);
+
     // What opens the address; QDesktopServices::openUrl unless replaced (tests).
     void setOpener(Opener opener);
 
@@ -34,11 +41,15 @@ public:
     void open();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void showColor(const QColor &color);
+
     QString address_;
     QColor color_{Qt::blue};
+    QColor activeColor_;
     Opener opener_;
 };
 
