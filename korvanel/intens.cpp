@@ -9,25 +9,28 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/ui/aboutpanel.h"
+#include "platform/ui/exitprompt.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/text3dbanner.h"
 #include "platform/ui/weblinklabel.h"
+#include "platform/ui/windowframe.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
+
+using platform::ui::kArial;
+using platform::ui::pixelFont;
 
 // The pictures live in korvanel_lib, a static library: the linker keeps
 // their registration only when something calls it.
@@ -40,16 +43,7 @@ namespace korvanel {
 
 namespace {
 
-const QString kFontFamily = QStringLiteral("Liberation Sans");
 const QColor kNavy(0, 0, 128);
-
-QFont pixelFont(const QString &family, int pixelSize, bool bold = false)
-{
-    QFont f(family);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 // The note beside the banner; its first sentence is kept to the character.
 const QString kNote = QStringLiteral(
@@ -126,9 +120,6 @@ private:
 
 } // namespace korvanel
 
-using korvanel::BevelPanel;
-using korvanel::SunkenLabel;
-
 TForm17::TForm17(QWidget *parent) : QWidget(parent)
 {
     initKorvanelResources();
@@ -136,7 +127,7 @@ TForm17::TForm17(QWidget *parent) : QWidget(parent)
 
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Korvanel 1.0"));
-    setFont(korvanel::pixelFont(korvanel::kFontFamily, 11));
+    setFont(pixelFont(kArial, 11));
 
     // The bar is built first: it comes before the splitter in the keyboard
     // order, and "Выход" is its first stop.
@@ -158,11 +149,15 @@ TForm17::TForm17(QWidget *parent) : QWidget(parent)
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel1);
 
-    // The window is aligned to the work area of its screen and follows it.
-    fitWorkArea();
-    if (QScreen *s = screen())
-        connect(s, &QScreen::availableGeometryChanged, this,
-                platform::guard([this](const QRect &) { fitWorkArea(); }));
+    // The window, its frame included, is aligned to the work area of its
+    // screen and follows it.
+    platform::ui::fillWorkArea(this);
+    platform::ui::setCloseQuery(this, [this](bool &canClose) {
+        FormCloseQuery(this, canClose);
+        // Values typed and not yet stored are not lost with the window.
+        if (canClose)
+            canClose = finishPendingEdits();
+    });
 
     cxButton1->setFocus();
 }
@@ -185,7 +180,7 @@ void TForm17::buildBottomBar()
     Text3D1 = new platform::ui::Text3DBanner(Panel1);
     Text3D1->setObjectName(QStringLiteral("Text3D1"));
     Text3D1->setGeometry(1, 1, 120, 47);
-    Text3D1->setFont(QFont(korvanel::kFontFamily)); // regular weight
+    Text3D1->setFont(QFont(kArial)); // regular weight
     Text3D1->setText(QStringLiteral("Внимание!"));
     Text3D1->setTextColor(Qt::red);
     // The banner reads its ground as plain bytes, so the menu colour it was
@@ -299,87 +294,27 @@ void TForm17::buildSplitter()
 
 void TForm17::buildAboutTab()
 {
+    platform::ui::AboutDesign about;
+    about.programName = QStringLiteral("Korvanel 1.0");
+    about.picture = QImage(QStringLiteral(":/korvanel/res/about.jpg"));
+    about.pictureSize = QSize(312, 218);
+    for (const QString &text : korvanel::kCredits)
+        about.lines.append({QString(), text, pixelFont(kArial, 13, true)});
+    about.address = korvanel::kWebSite;
+    about.linkFont = pixelFont(kArial, 13, true);
+    about.linkBesideLastLine = false;
+    // Designed on a sheet 830 px wide: anchored left, top and right.
+    about.innerMargins = QMargins(100, 21, 100, 0);
+    about.innerHeight = 389;
+
     auto *fill = new QVBoxLayout(bsSkinTabSheet4);
     fill->setContentsMargins(0, 0, 0, 0);
-    LMDSimplePanel1 = new BevelPanel(korvanel::kNavy, QColor(153, 180, 209), 5);
-    LMDSimplePanel1->setObjectName(QStringLiteral("LMDSimplePanel1"));
+    LMDSimplePanel1 = new platform::ui::AboutPanel(about);
     fill->addWidget(LMDSimplePanel1);
-
-    // Hot-light blue with a sky-blue border; anchored left, top and right.
-    LMDSimplePanel2 = new BevelPanel(QColor(0, 102, 204), QColor(166, 202, 240), 5,
-                                     LMDSimplePanel1);
-    LMDSimplePanel2->setObjectName(QStringLiteral("LMDSimplePanel2"));
-    LMDSimplePanel2->setGeometry(100, 21, 630, 389);
-    LMDSimplePanel1->installEventFilter(this);
-
-    LMDLabel1 = new SunkenLabel(QStringLiteral("Korvanel 1.0"), LMDSimplePanel2);
-    LMDLabel1->setObjectName(QStringLiteral("LMDLabel1"));
-    LMDLabel1->setFont(korvanel::pixelFont(korvanel::kFontFamily, 40));
-    LMDLabel1->setAlignment(Qt::AlignCenter);
-    LMDLabel1->setGeometry(115, 10, 400, 50);
-
-    Image1 = new QLabel(LMDSimplePanel2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/korvanel/res/about.jpg")));
-    Image1->setScaledContents(true);
-    Image1->setGeometry(159, 64, 312, 218);
-
-    const QFont lineFont = korvanel::pixelFont(korvanel::kFontFamily, 13, true);
-    QPalette white = LMDSimplePanel2->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    int top = 288;
-    for (const QString &text : korvanel::kCredits) {
-        auto *line = new QLabel(text, LMDSimplePanel2);
-        line->setFont(lineFont);
-        line->setPalette(white);
-        line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        line->setGeometry(10, top, 610, 17);
-        top += 17;
-    }
-
-    LMDWebURLLabel1 = new platform::ui::WebLinkLabel(korvanel::kWebSite, LMDSimplePanel2);
-    LMDWebURLLabel1->setObjectName(QStringLiteral("LMDWebURLLabel1"));
-    LMDWebURLLabel1->setAddress(korvanel::kWebSite);
-    QFont linkFont = lineFont;
-    linkFont.setUnderline(true);
-    LMDWebURLLabel1->setFont(linkFont);
-    LMDWebURLLabel1->setLinkColor(Qt::white);
-    LMDWebURLLabel1->installEventFilter(this); // cream while pressed
-    LMDWebURLLabel1->adjustSize();
-    LMDWebURLLabel1->move((630 - LMDWebURLLabel1->width()) / 2, top + 4);
-}
-
-void TForm17::placeAboutPanel()
-{
-    // Designed on a sheet 830 px wide: the right edge keeps its 100 px.
-    const int width = qMax(0, LMDSimplePanel1->width() - 100 - 100);
-    LMDSimplePanel2->setGeometry(100, 21, width, 389);
-}
-
-bool TForm17::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == LMDSimplePanel1 && event->type() == QEvent::Resize)
-        platform::guarded([this] { placeAboutPanel(); });
-    if (watched == LMDWebURLLabel1) {
-        if (event->type() == QEvent::MouseButtonPress)
-            LMDWebURLLabel1->setLinkColor(QColor(255, 251, 240));
-        else if (event->type() == QEvent::MouseButtonRelease)
-            LMDWebURLLabel1->setLinkColor(Qt::white);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm17::fitWorkArea()
-{
-    QScreen *s = screen();
-    if (!s)
-        return;
-    // The work area holds the whole window, its frame included.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    setGeometry(s->availableGeometry().marginsRemoved(frame));
+    LMDSimplePanel2 = LMDSimplePanel1->innerPanel();
+    LMDLabel1 = LMDSimplePanel1->programName();
+    Image1 = LMDSimplePanel1->picture();
+    LMDWebURLLabel1 = LMDSimplePanel1->link();
 }
 
 void TForm17::showEvent(QShowEvent *event)
@@ -391,8 +326,6 @@ void TForm17::showEvent(QShowEvent *event)
     m_shownOnce = true;
     // Runs before the window reaches the screen, so the splash is shown alone.
     platform::guarded([this] { FormShow(this); });
-    // The frame's size is known once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { platform::guarded([this] { fitWorkArea(); }); });
 }
 
 bool TForm17::event(QEvent *event)
@@ -400,25 +333,6 @@ bool TForm17::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         platform::guarded([this] { FormActivate(this); });
     return QWidget::event(event);
-}
-
-void TForm17::closeEvent(QCloseEvent *event)
-{
-    bool canClose = false;
-    platform::guarded([&] {
-        bool allowed = true;
-        FormCloseQuery(this, allowed);
-        canClose = allowed;
-    });
-    // Values typed and not yet stored are not lost with the window: they go
-    // through the store question like any other store. An answer other than
-    // Yes discards them; a value the store refuses keeps the window open.
-    if (canClose)
-        canClose = finishPendingEdits();
-    if (canClose)
-        event->accept();
-    else
-        event->ignore();
 }
 
 bool TForm17::finishPendingEdits()
@@ -448,9 +362,7 @@ void TForm17::FormShow(QObject *)
 
 void TForm17::FormCloseQuery(QObject *, bool &CanClose)
 {
-    using namespace platform::dialogs;
-    CanClose = messageDlg(korvanel::kExitPrompt, DlgType::Confirmation, {Button::Yes, Button::No})
-               == Button::Yes;
+    CanClose = platform::ui::confirmExit();
 }
 
 void TForm17::cxButton1Click(QObject *)

@@ -18,9 +18,12 @@ class QTabWidget;
 class TForm18;
 
 namespace platform::ui {
+class AboutPanel;
+class BorderPanel;
+class Label3D;
 class Text3DBanner;
 class WebLinkLabel;
-}
+} // namespace platform::ui
 namespace platform::data {
 class Connection;
 class DataSet;
@@ -31,14 +34,8 @@ class Table;
 
 namespace korvanel {
 
-class BevelPanel;
-class SunkenLabel;
-
 // The makers' site, shown and opened by the About tab.
 inline const QString kWebSite = QStringLiteral("https://korvanel.example.org");
-
-// The exit prompt of the main window.
-inline const QString kExitPrompt = QStringLiteral("Вы действительно хотите выйти из программы?");
 
 } // namespace korvanel
 
@@ -77,9 +74,9 @@ public:
     QWidget *bsSkinTabSheet4 = nullptr; // tab 5 "Об авторе"
 
     // About tab.
-    korvanel::BevelPanel *LMDSimplePanel1 = nullptr;
-    korvanel::BevelPanel *LMDSimplePanel2 = nullptr;
-    korvanel::SunkenLabel *LMDLabel1 = nullptr;
+    platform::ui::AboutPanel *LMDSimplePanel1 = nullptr;
+    platform::ui::BorderPanel *LMDSimplePanel2 = nullptr;
+    platform::ui::Label3D *LMDLabel1 = nullptr;
     QLabel *Image1 = nullptr;
     platform::ui::WebLinkLabel *LMDWebURLLabel1 = nullptr; // opens kWebSite
 
@@ -118,8 +115,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -130,11 +125,9 @@ private:
     void buildBottomBar();
     void buildSplitter();
     void buildAboutTab();
-    void fitWorkArea();
     // Stores (after the store question) what is still being edited; false
     // when a store failed and the window must stay open.
     bool finishPendingEdits();
-    void placeAboutPanel();
 
     TForm18 *m_splash = nullptr;
     bool m_shownOnce = false;

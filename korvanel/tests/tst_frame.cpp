@@ -8,6 +8,7 @@
 
 #include "platform/guard.h"
 #include "platform/testsupport/testsupport.h"
+#include "platform/ui/aboutpanel.h"
 #include "platform/ui/text3dbanner.h"
 #include "platform/ui/weblinklabel.h"
 
@@ -53,7 +54,7 @@ void checkPanes(const TForm17 &form)
     QCOMPARE(form.bsSkinPageControl1->y(), 211);
 }
 
-enum class Exit { Enter, Return, Space, ClickExit, CloseBox };
+enum class Exit { Enter, Return, Space, ClickExit, CloseCall, CloseBox };
 
 } // namespace
 
@@ -182,6 +183,8 @@ void TestFrame::everyWayOutAsksTheExitPrompt_data()
         {"Return on opening", Exit::Return},
         {"Space on opening", Exit::Space},
         {"click on Выход", Exit::ClickExit},
+        {"close()", Exit::CloseCall},
+        // The close box, Alt+F4 and the system menu: the window system's close.
         {"close box", Exit::CloseBox},
     };
     for (const auto &w : ways) {
@@ -218,8 +221,11 @@ void TestFrame::everyWayOutAsksTheExitPrompt()
     case Exit::ClickExit:
         QTest::mouseClick(form.cxButton1, Qt::LeftButton);
         break;
-    case Exit::CloseBox:
+    case Exit::CloseCall:
         form.close();
+        break;
+    case Exit::CloseBox:
+        form.windowHandle()->close();
         break;
     }
 
@@ -372,6 +378,7 @@ void TestFrame::aboutTab()
 
     QCOMPARE(form.LMDWebURLLabel1->text(), korvanel::kWebSite);
     QVERIFY(form.LMDWebURLLabel1->font().underline());
+    QCOMPARE(form.LMDWebURLLabel1->activeColor(), QColor(255, 251, 240)); // cream while pressed
     QCOMPARE(form.LMDWebURLLabel1->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(form.LMDWebURLLabel1, Qt::LeftButton);
     QCOMPARE(opened, QList<QUrl>{QUrl(korvanel::kWebSite)});
