@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyleOptionGroupBox>
@@ -337,6 +338,8 @@ bool TForm17::event(QEvent *event)
 
 bool TForm17::finishPendingEdits()
 {
+    m_leaving = true;
+    const auto leavingDone = qScopeGuard([this] { m_leaving = false; });
     for (platform::data::Table *table : {ADOTable2, ADOTable1}) {
         bool stored = false;
         platform::guarded([&] {
@@ -344,9 +347,9 @@ bool TForm17::finishPendingEdits()
                 if (table && table->isActive())
                     table->checkBrowseMode();
             } catch (const platform::Abort &) {
-                // the user answered the store question: nothing more to keep
+                // No discarded the row; Cancel left it in editing.
             }
-            stored = true;
+            stored = !table || !table->isEditing();
         });
         if (!stored)
             return false;

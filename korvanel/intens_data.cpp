@@ -146,16 +146,19 @@ void TForm17::FormActivate(QObject *)
 namespace {
 
 // Any answer but Yes drops the pending change and ends the store silently.
-void askStore(DataSet &ds)
+// While the window is being left, Cancel (or the box closed without an
+// answer) keeps the change in editing: it cancels the leaving, not the row.
+void askStore(DataSet &ds, bool leaving)
 {
     const Button answer = platform::dialogs::messageBox(
         QStringLiteral("Подтвердите сохранение изменений"),
         QStringLiteral("Хотите занести текущую запись в базу данных?"),
         {Button::Yes, Button::No, Button::Cancel}, Icon::Question);
-    if (answer != Button::Yes) {
+    if (answer == Button::Yes)
+        return;
+    if (!leaving || answer == Button::No)
         ds.cancel();
-        throw platform::Abort();
-    }
+    throw platform::Abort();
 }
 
 void askDelete()
@@ -169,8 +172,8 @@ void askDelete()
 
 } // namespace
 
-void TForm17::ADOTable1BeforePost(DataSet &ds) { askStore(ds); }
-void TForm17::ADOTable2BeforePost(DataSet &ds) { askStore(ds); }
+void TForm17::ADOTable1BeforePost(DataSet &ds) { askStore(ds, m_leaving); }
+void TForm17::ADOTable2BeforePost(DataSet &ds) { askStore(ds, m_leaving); }
 void TForm17::ADOTable1BeforeDelete(DataSet &) { askDelete(); }
 void TForm17::ADOTable2BeforeDelete(DataSet &) { askDelete(); }
 

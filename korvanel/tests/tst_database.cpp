@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/testsupport/testsupport.h"
+#include "platform/ui/dbedit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +94,7 @@ private slots:
     void derivationFieldsKeepTheirKinds();
     void closingFinishesPendingResult_data();
     void closingFinishesPendingResult();
+    void closingCancelledAtTheSecondQuestion();
 
 private:
     std::unique_ptr<Fixture> valuesFixture_;
@@ -503,11 +505,14 @@ void TestDatabase::closingFinishesPendingResult_data()
     QTest::addColumn<qint64>("rows");
     QTest::newRow("Yes stores") << "6" << int(Button::Yes) << true << qint64(4);
     QTest::newRow("No discards") << "6" << int(Button::No) << true << qint64(3);
-    QTest::newRow("refused value keeps the window") << "0,5" << int(Button::Yes) << false << qint64(3);
+    QTest::newRow("Cancel keeps the window and the typed value") << "6" << int(Button::Cancel) << false << qint64(3);
+    QTest::newRow("box closed: as Cancel") << "6" << int(Button::None) << false << qint64(3);
+    QTest::newRow("refused value keeps the window") << "11" << int(Button::Yes) << false << qint64(3);
 }
 
 // Yes to the exit prompt with a result still being typed: the result goes
-// through the store question instead of being lost with the window.
+// through the store question instead of being lost with the window, and
+// Cancel there cancels the leaving.
 void TestDatabase::closingFinishesPendingResult()
 {
     QFETCH(QString, k);
@@ -516,19 +521,60 @@ void TestDatabase::closingFinishesPendingResult()
     QFETCH(qint64, rows);
     Fixture fx;
     fx.form->show();
-    fx.run([&] {
-        fx.results().append();
-        fx.results().fieldByName(QStringLiteral("K"))->setText(k);
-    });
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    fx.run([&] { fx.results().append(); });
+    platform::ui::DbEdit *edit = fx.form->inputTab.edit(QStringLiteral("K"));
+    edit->setFocus();
+    testsupport::typeText(edit, k); // still in the box, not yet in the field
+
     fx.dialogs.answer(Button::Yes).answer(Button(answer));
     QCOMPARE(fx.form->close(), closes);
+    QCOMPARE(fx.form->isVisible(), !closes);
     QCOMPARE(fx.dialogs.shown.value(0).caption, QStringLiteral("Confirm"));
     QCOMPARE(fx.dialogs.shown.value(1).caption, QString::fromUtf8(kStoreCaption));
-    if (!closes) {
-        QCOMPARE(fx.dialogs.shown.value(2).text, QStringLiteral("Недопустимое значение поля!"));
-        QCOMPARE(fx.results().state(), DataSetState::Insert);
-    }
     QCOMPARE(fx.rows(QStringLiteral("INT1")), rows);
+    if (closes)
+        return;
+    if (answer == int(Button::Yes))
+        QCOMPARE(fx.dialogs.shown.value(2).text, QStringLiteral("Недопустимое значение поля!"));
+    QCOMPARE(fx.dialogs.shown.size(), answer == int(Button::Yes) ? 3 : 2);
+    // Still being typed, as it was.
+    QCOMPARE(fx.results().state(), DataSetState::Insert);
+    QCOMPARE(edit->text(), k);
+    QCOMPARE(fx.results().fieldByName(QStringLiteral("K"))->displayText(), k);
+
+    // The next attempt asks both questions again and can store it.
+    if (answer != int(Button::Yes)) {
+        fx.dialogs.clear();
+        fx.dialogs.answer(Button::Yes).answer(Button::Yes);
+        QVERIFY(fx.form->close());
+        QCOMPARE(fx.dialogs.shown.size(), 2);
+        QCOMPARE(fx.rows(QStringLiteral("INT1")), qint64(4));
+    }
+}
+
+// A patient and a result both pending: No to the result's question drops
+// it, Cancel to the patient's keeps the patient's typed name and the window.
+void TestDatabase::closingCancelledAtTheSecondQuestion()
+{
+    Fixture fx;
+    fx.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    fx.run([&] {
+        fx.patients().edit();
+        fx.patients().fieldByName(QStringLiteral("FIO"))->setText(QStringLiteral("Орлов"));
+        fx.results().edit();
+        fx.results().fieldByName(QStringLiteral("K"))->setText(QStringLiteral("7"));
+    });
+    fx.dialogs.answer(Button::Yes).answer(Button::No).answer(Button::Cancel);
+    QVERIFY(!fx.form->close());
+    QCOMPARE(fx.dialogs.shown.size(), 3);
+    QCOMPARE(fx.results().state(), DataSetState::Browse);
+    QCOMPARE(fx.results().fieldByName(QStringLiteral("K"))->displayText(), QStringLiteral("4,5"));
+    QCOMPARE(fx.patients().state(), DataSetState::Edit);
+    QCOMPARE(fx.patients().fieldByName(QStringLiteral("FIO"))->asString(), QStringLiteral("Орлов"));
+    fx.dialogs.answer(Button::Yes).answer(Button::Yes);
+    QVERIFY(fx.form->close());
 }
 
 QTEST_MAIN(TestDatabase)
