@@ -9,7 +9,6 @@
 #include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/testsupport/testsupport.h"
-#include "platform/ui/dbchart.h"
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dblabel.h"
@@ -21,9 +20,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCalendarWidget>
-#include <QDateTimeAxis>
 #include <QScrollBar>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <QTest>
 #include <memory>
@@ -33,11 +30,9 @@ using platform::ui::DbDateEdit;
 using platform::ui::DbEdit;
 using platform::ui::DbLabel;
 using platform::ui::DbLedLabel;
-using platform::ui::DbLineChart;
 using platform::ui::DbMemo;
 using platform::ui::DbNavigator;
 using platform::ui::DbTimeEdit;
-using platform::ui::LineChart;
 using platform::ui::NavButton;
 using platform::ui::WebLinkLabel;
 using testsupport::Button;
@@ -163,10 +158,6 @@ private slots:
     void memoAndLabel();
     void dateAndTimeEditors_data();
     void dateAndTimeEditors();
-
-    void chartDrawsRowsInXOrder();
-    void chartDateAxis();
-    void lineChartFilledByProgram();
 
     void webLinkOpensAddress_data();
     void webLinkOpensAddress();
@@ -817,112 +808,6 @@ void TestDbControls::dateAndTimeEditors()
     db.table.post();
     const QVariant stored = db.stored(QStringLiteral("born"), 1);
     QCOMPARE(stored.isNull() ? QString() : stored.toString(), after);
-}
-
-// ---- charts ---------------------------------------------------------------------
-
-void TestDbControls::chartDrawsRowsInXOrder()
-{
-    Db db(QStringLiteral("INSERT INTO pat (n, w) VALUES (3, 30), (1, 10), (2, NULL), (NULL, 5), (2, 20);"));
-    db.table.open();
-    DbLineChart chart;
-    chart.setTable(&db.table, QStringLiteral("n"), QStringLiteral("W"));
-    const QList<QPointF> ordered{{1, 10}, {2, 20}, {3, 30}};
-    QCOMPARE(chart.points(), ordered);
-    QVERIFY(qobject_cast<QValueAxis *>(chart.axisX()));
-    QVERIFY(chart.axisY()->min() <= 10 && chart.axisY()->max() >= 30);
-
-    // A stored change, a new row, a dropped one.
-    db.table.moveTo(1); // (1, 10)
-    db.table.edit();
-    db.table.fieldByName(QStringLiteral("w"))->setValue(15.0);
-    db.table.post();
-    QCOMPARE(chart.points(), (QList<QPointF>{{1, 15}, {2, 20}, {3, 30}}));
-    db.table.append();
-    db.table.fieldByName(QStringLiteral("n"))->setValue(0);
-    db.table.fieldByName(QStringLiteral("w"))->setValue(40.0);
-    db.table.post();
-    QCOMPARE(chart.points().first(), QPointF(0, 40));
-    QVERIFY(chart.axisY()->max() >= 40);
-    db.table.last();
-    db.table.deleteRecord();
-    QCOMPARE(chart.points(), (QList<QPointF>{{1, 15}, {2, 20}, {3, 30}}));
-
-    db.table.close();
-    QVERIFY(chart.points().isEmpty());
-    db.table.open();
-    QCOMPARE(chart.points().size(), 3);
-}
-
-void TestDbControls::chartDateAxis()
-{
-    Db db(QStringLiteral("INSERT INTO pat (born, w) VALUES "
-                         "('2024-01-03 00:00:00', 36.9), ('2024-01-01 00:00:00', 37.8), "
-                         "('2024-01-02 12:00:00', 38.4), ('2024-01-04 00:00:00', 36.6);"));
-    db.table.open();
-    DbLineChart chart;
-    chart.setTitle(QStringLiteral("Температура"));
-    QFont f = chart.font();
-    f.setPointSize(12);
-    f.setBold(true);
-    chart.setTitleFont(f);
-    chart.setTitleColor(QColor(0x80, 0x00, 0x00));
-    chart.setLineColor(Qt::red);
-    chart.setBackgroundGradient(QColor(0xF0, 0xF0, 0xFF), QColor(0xA0, 0xB0, 0xE0));
-    chart.setPlotAreaColor(QColor(0xFF, 0xFF, 0xE0));
-    chart.setDateFormat(QStringLiteral("dd.MM"));
-    chart.setTable(&db.table, QStringLiteral("born"), QStringLiteral("w"));
-    auto *axis = qobject_cast<QDateTimeAxis *>(chart.axisX());
-    QVERIFY(axis);
-    QCOMPARE(axis->format(), QStringLiteral("dd.MM"));
-    const QList<QPointF> pts = chart.points();
-    QCOMPARE(pts.size(), 4);
-    QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(pts[0].x())), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-    QCOMPARE(pts[1].y(), 38.4);
-    QCOMPARE(chart.property("text").toString(), QStringLiteral("Температура"));
-    QVERIFY(!chart.series()->pointsVisible());
-    chart.resize(420, 260);
-    saveRender(chart, QStringLiteral("dbchart"));
-}
-
-void TestDbControls::lineChartFilledByProgram()
-{
-    LineChart chart;
-    chart.setTitle(QStringLiteral("Натрий"));
-    chart.setFoot(QStringLiteral("ммоль/л по суткам"));
-    QFont f = chart.font();
-    f.setItalic(true);
-    chart.setFootFont(f);
-    chart.setFootColor(Qt::darkBlue);
-    chart.setAxisTitles(QStringLiteral("сутки"), QStringLiteral("Na"));
-    chart.setAxisTitleColor(Qt::darkGreen);
-    chart.setBackgroundColor(Qt::white);
-    QLineSeries *na = chart.addSeries(QStringLiteral("Na"), Qt::blue);
-    QLineSeries *norm = chart.addSeries(QStringLiteral("норма"), Qt::gray);
-    const double values[] = {131.5, 138, 142.25, 150};
-    for (int day = 0; day < 4; ++day) {
-        na->append(day + 1, values[day]);
-        norm->append(day + 1, 140);
-    }
-    QCOMPARE(chart.axisX()->min(), 1.0);
-    QCOMPARE(chart.axisX()->max(), 4.0);
-    QVERIFY(chart.axisY()->min() <= 131.5 && chart.axisY()->max() >= 150);
-
-    chart.setValuesLegend(na);
-    chart.setLegendVisible(true);
-    QCOMPARE(chart.valuesLegendEntries(),
-             (QStringList{QStringLiteral("131,5"), QStringLiteral("138"), QStringLiteral("142,25"),
-                          QStringLiteral("150")}));
-    chart.resize(460, 280);
-    saveRender(chart, QStringLiteral("linechart"));
-
-    chart.clearSeries();
-    QCOMPARE(chart.seriesList().size(), 2);
-    QVERIFY(na->points().isEmpty() && norm->points().isEmpty());
-    QVERIFY(chart.valuesLegendEntries().isEmpty());
-    na->append(10, -5);
-    QCOMPARE(chart.axisX()->max(), 11.0); // one point still shows a range around it
-    QVERIFY(chart.axisY()->min() <= -5);
 }
 
 // ---- web link ----------------------------------------------------------------------

@@ -4,7 +4,8 @@
 #include "platform/data/field.h"
 #include "platform/text/numbers.h"
 
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
+#include <QEvent>
 #include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -12,9 +13,10 @@
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QValueAxis>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace platform::ui {
 
@@ -76,34 +78,245 @@ private:
 
 namespace {
 
-// A range that shows something even for one point or none.
-std::pair<double, double> spread(double lo, double hi, double unit)
+const QDate kDayZero(1899, 12, 30);
+constexpr double kMinutesPerDay = 1440;
+
+// Where the labels go and what they say; the axis runs from lo to hi.
+struct AxisPlan {
+    double lo = 0, hi = 1;
+    QList<double> ticks;
+    QStringList labels;
+};
+
+QString dateLabel(double value)
 {
-    if (lo == hi)
-        return {lo - unit, hi + unit};
-    return {lo, hi};
+    QString f = text::locale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return text::locale().toString(kDayZero.addDays(qint64(std::floor(value + 1e-9))), f);
+}
+
+// Minutes since the start of the day; the end of the day is "24:00", so an
+// axis over a whole day does not carry "00:00" twice.
+QString timeLabel(double minutes)
+{
+    const int m = int(std::lround(minutes));
+    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Labels fit when neighbours keep a gap: side by side along a horizontal
+// axis, one line each along a vertical one.
+bool fits(const QList<double> &ticks, const QStringList &labels, double lo, double hi, bool horizontal,
+          double length, const QFontMetricsF &fm)
+{
+    if (ticks.size() < 2 || hi <= lo)
+        return true;
+    const double spacing = length * (ticks[1] - ticks[0]) / (hi - lo);
+    if (!horizontal)
+        return spacing >= fm.height() + 4;
+    double widest = 0;
+    for (const QString &l : labels)
+        widest = std::max(widest, fm.horizontalAdvance(l));
+    return spacing >= widest + 10;
+}
+
+// Ticks at multiples of step inside [a, b].
+void tickRange(AxisPlan &p, double a, double b, double step, const std::function<QString(double)> &label)
+{
+    p.ticks.clear();
+    p.labels.clear();
+    const double first = std::ceil(a / step - 1e-9);
+    for (int i = 0;; ++i) {
+        double v = (first + i) * step;
+        if (v > b + step * 1e-9)
+            break;
+        if (std::abs(v) < step * 1e-9)
+            v = 0;
+        p.ticks << v;
+        p.labels << label(v);
+    }
+}
+
+// The first (finest) plan whose labels fit; else the coarsest tried.
+template <class Candidates>
+AxisPlan firstFitting(const Candidates &steps, const std::function<bool(double, AxisPlan &)> &make,
+                      bool horizontal, double length, const QFontMetricsF &fm)
+{
+    AxisPlan last;
+    bool any = false;
+    for (double step : steps) {
+        AxisPlan p;
+        if (!make(step, p))
+            continue;
+        if (fits(p.ticks, p.labels, p.lo, p.hi, horizontal, length, fm))
+            return p;
+        last = p;
+        any = true;
+    }
+    return any ? last : AxisPlan{};
+}
+
+AxisPlan planNumbers(double lo, double hi, bool whole, bool expand, bool horizontal, double length,
+                     const QFontMetricsF &fm)
+{
+    if (lo == hi) {
+        lo -= 1;
+        hi += 1;
+    }
+    QList<double> steps;
+    const int e = int(std::floor(std::log10(hi - lo)));
+    for (int k = e - 3; k <= e + 1; ++k)
+        for (double m : {1.0, 2.0, 5.0}) {
+            const double step = m * std::pow(10.0, k);
+            if ((whole && step < 1) || (hi - lo) / step > 200)
+                continue;
+            steps << step;
+        }
+    const auto make = [&](double step, AxisPlan &p) {
+        p.lo = expand ? std::floor(lo / step + 1e-9) * step : lo;
+        p.hi = expand ? std::ceil(hi / step - 1e-9) * step : hi;
+        tickRange(p, p.lo, p.hi, step, [](double v) { return text::formatGeneral(v); });
+        return !p.ticks.isEmpty();
+    };
+    return firstFitting(steps, make, horizontal, length, fm);
+}
+
+AxisPlan planDates(double lo, double hi, bool horizontal, double length, const QFontMetricsF &fm)
+{
+    double a = std::floor(lo);
+    double span = std::ceil(hi) - a;
+    if (span <= 0) { // one day: it stands in the middle
+        a -= 1;
+        span = 2;
+    }
+    QList<double> steps{1, 2, 3, 5, 7, 14, 28, 56, 91, 182, 364};
+    while (steps.last() < span)
+        steps << steps.last() * 2;
+    const auto make = [&](double step, AxisPlan &p) {
+        const double n = std::max(1.0, std::ceil(span / step - 1e-9));
+        p.lo = a;
+        p.hi = a + n * step;
+        tickRange(p, 0, p.hi - p.lo, step, [a](double v) { return dateLabel(a + v); });
+        for (double &t : p.ticks)
+            t += a;
+        return true;
+    };
+    return firstFitting(steps, make, horizontal, length, fm);
+}
+
+AxisPlan planTimes(double lo, double hi, bool horizontal, double length, const QFontMetricsF &fm)
+{
+    const double day = std::floor(lo);
+    const double from = (lo - day) * kMinutesPerDay;
+    const double to = (hi - day) * kMinutesPerDay;
+    QList<double> steps{1, 2, 5, 10, 15, 20, 30, 60, 120, 180, 240, 360, 720, 1440};
+    if (from == to) // one time: an hour either side
+        steps.remove(0, 7);
+    const auto make = [&](double step, AxisPlan &p) {
+        double a = std::floor(from / step + 1e-9) * step;
+        double b = std::ceil(to / step - 1e-9) * step;
+        if (a == b) { // one time: it stands in the middle
+            a -= step;
+            b += step;
+            if (a < 0) {
+                b -= a;
+                a = 0;
+            }
+        }
+        if ((b - a) / step > 200)
+            return false;
+        tickRange(p, a, b, step, timeLabel);
+        p.lo = day + a / kMinutesPerDay;
+        p.hi = day + b / kMinutesPerDay;
+        for (double &t : p.ticks)
+            t = day + t / kMinutesPerDay;
+        return true;
+    };
+    return firstFitting(steps, make, horizontal, length, fm);
+}
+
+void applyPlan(QCategoryAxis *axis, const AxisPlan &p)
+{
+    if (axis->categoriesLabels() == p.labels && axis->min() == p.lo && axis->max() == p.hi
+        && (p.ticks.isEmpty() || axis->startValue() == p.ticks.first())) {
+        bool same = true;
+        for (int i = 0; same && i < p.ticks.size(); ++i)
+            same = axis->endValue(p.labels[i]) == p.ticks[i];
+        if (same)
+            return;
+    }
+    for (const QString &l : axis->categoriesLabels())
+        axis->remove(l);
+    if (!p.ticks.isEmpty())
+        axis->setStartValue(p.ticks.first());
+    // The first category has no width: its label marks the first tick.
+    for (int i = 0; i < p.ticks.size(); ++i)
+        axis->append(p.labels[i], p.ticks[i]);
+    axis->setRange(p.lo, p.hi);
+}
+
+QCategoryAxis *newAxis(QObject *parent)
+{
+    auto *axis = new QCategoryAxis(parent);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // The chart draws the labels: the axis would hide the first and last
+    // when they reach past its ends, and cut the others short.
+    axis->setLabelsVisible(false);
+    return axis;
+}
+
+constexpr double kLabelGap = 4; // between the plot and its labels, and around titles
+
+void setTexts(QList<QGraphicsSimpleTextItem *> &items, const QStringList &texts, QGraphicsItem *parent,
+              const QFont &font)
+{
+    while (items.size() > texts.size())
+        delete items.takeLast();
+    while (items.size() < texts.size())
+        items << new QGraphicsSimpleTextItem(parent);
+    for (int i = 0; i < texts.size(); ++i) {
+        items[i]->setFont(font);
+        items[i]->setText(texts[i]);
+    }
+}
+
+double widestOf(const QList<QGraphicsSimpleTextItem *> &items)
+{
+    double w = 0;
+    for (const QGraphicsSimpleTextItem *i : items)
+        w = std::max(w, i->boundingRect().width());
+    return w;
 }
 
 } // namespace
 
 // ---- common -----------------------------------------------------------------
 
-ChartViewBase::ChartViewBase(QWidget *parent) : QChartView(parent)
+ChartViewBase::ChartViewBase(QWidget *parent)
+    : QChartView(parent), axisX_(newAxis(this)), axisY_(newAxis(this)),
+      titleX_(new QGraphicsSimpleTextItem(chart())), titleY_(new QGraphicsSimpleTextItem(chart()))
 {
+    titleY_->setRotation(-90);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     chart()->layout()->setContentsMargins(0, 0, 0, 0); // the background fills the view
     chart()->legend()->setVisible(false);
     chart()->setBackgroundRoundness(0);
-    // Axis numbers with the user's decimal separator.
-    chart()->setLocale(text::locale());
-    chart()->setLocalizeNumbers(true);
+    // Axis labels in the small font of a classic chart.
+    labelFont_ = QFont(QStringLiteral("Liberation Sans"));
+    labelFont_.setPointSize(8);
+    chart()->addAxis(axisX_, Qt::AlignBottom);
+    chart()->addAxis(axisY_, Qt::AlignLeft);
+    // The number of labels follows the room the plot has.
+    connect(chart(), &QChart::plotAreaChanged, this, [this] {
+        if (!fitting_)
+            fitLabels();
+        placeLabels();
+    });
+    rescale();
 }
 
-void ChartViewBase::plainNumbers(QValueAxis *axis)
-{
-    axis->setLabelFormat(QStringLiteral("%.6g"));
-}
+ChartViewBase::~ChartViewBase() = default;
 
 void ChartViewBase::setTitle(const QString &title) { chart()->setTitle(title); }
 QString ChartViewBase::title() const { return chart()->title(); }
@@ -127,11 +340,279 @@ void ChartViewBase::setPlotAreaColor(const QColor &color)
     chart()->setPlotAreaBackgroundVisible(true);
 }
 
+void ChartViewBase::setBackWall(const QColor &color, bool clearBrush)
+{
+    chart()->setPlotAreaBackgroundBrush(clearBrush ? QBrush(Qt::NoBrush) : QBrush(color));
+    chart()->setPlotAreaBackgroundPen(QPen(Qt::black, 1));
+    chart()->setPlotAreaBackgroundVisible(true);
+}
+
+void ChartViewBase::setFrame(int bevelWidth, bool lowered, int borderWidth)
+{
+    // The bevel is the view's own frame; the border is the panel showing
+    // between it and the chart.
+    if (bevelWidth > 0) {
+        setFrameStyle(QFrame::Panel | (lowered ? QFrame::Sunken : QFrame::Raised));
+        setLineWidth(bevelWidth);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+    const int b = std::max(0, borderWidth);
+    setViewportMargins(b, b, b, b);
+    setAutoFillBackground(true);
+    fitChartToViewport();
+}
+
+void ChartViewBase::setPanelColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+QColor ChartViewBase::panelColor() const { return palette().color(QPalette::Window); }
+
 void ChartViewBase::setLegendVisible(bool visible)
 {
     legendVisible_ = visible;
     chart()->legend()->setVisible(visible);
     legendVisibilityChanged();
+}
+
+void ChartViewBase::placeOver(QWidget *widget, Qt::Alignment corner, const QPoint &margin)
+{
+    widget->setParent(this);
+    widget->installEventFilter(this);
+    overlays_ << Overlay{widget, corner, margin};
+    widget->show();
+    widget->raise();
+    placeOverlays();
+}
+
+void ChartViewBase::placeOverlays()
+{
+    const QRect area = viewport()->geometry();
+    for (const Overlay &o : std::as_const(overlays_)) {
+        if (!o.widget)
+            continue;
+        const QSize s = o.widget->size();
+        int x = area.left() + o.margin.x();
+        if (o.corner & Qt::AlignRight)
+            x = area.right() + 1 - o.margin.x() - s.width();
+        else if (o.corner & Qt::AlignHCenter)
+            x = area.left() + (area.width() - s.width()) / 2;
+        int y = area.top() + o.margin.y();
+        if (o.corner & Qt::AlignBottom)
+            y = area.bottom() + 1 - o.margin.y() - s.height();
+        else if (o.corner & Qt::AlignVCenter)
+            y = area.top() + (area.height() - s.height()) / 2;
+        o.widget->move(x, y);
+    }
+}
+
+void ChartViewBase::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    fitChartToViewport();
+}
+
+void ChartViewBase::fitChartToViewport()
+{
+    // The chart view sizes the chart to the whole view; inside a frame and
+    // a border only the viewport shows it.
+    const QSize inner = viewport()->size();
+    if (inner.isValid() && chart()->size() != QSizeF(inner)) {
+        chart()->resize(inner);
+        setSceneRect(chart()->geometry());
+    }
+    placeOverlays();
+}
+
+bool ChartViewBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        for (const Overlay &o : std::as_const(overlays_))
+            if (o.widget == watched) {
+                placeOverlays();
+                break;
+            }
+    return QChartView::eventFilter(watched, event);
+}
+
+QStringList ChartViewBase::axisLabels(Qt::Orientation orientation) const
+{
+    return (orientation == Qt::Horizontal ? axisX_ : axisY_)->categoriesLabels();
+}
+
+void ChartViewBase::setAxisLabelFont(const QFont &font)
+{
+    labelFont_ = font;
+    fitLabels();
+}
+
+void ChartViewBase::setAxisTitles(const QString &x, const QString &y)
+{
+    titleX_->setText(x);
+    titleY_->setText(y);
+    fitLabels();
+}
+
+void ChartViewBase::setAxisTitleFont(const QFont &font)
+{
+    titleX_->setFont(font);
+    titleY_->setFont(font);
+    fitLabels();
+}
+
+void ChartViewBase::setAxisTitleColor(const QColor &color)
+{
+    titleX_->setBrush(color);
+    titleY_->setBrush(color);
+}
+
+double ChartViewBase::toChartValue(const QDateTime &dt)
+{
+    return double(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime ChartViewBase::fromChartValue(double value)
+{
+    const double day = std::floor(value);
+    const qint64 ms = std::llround((value - day) * 86400000.0);
+    return QDateTime(kDayZero.addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
+}
+
+void ChartViewBase::attachSeries(QXYSeries *s)
+{
+    s->attachAxis(axisX_);
+    s->attachAxis(axisY_);
+    attached_ << s;
+    connect(s, &QXYSeries::pointAdded, this, &ChartViewBase::scheduleRescale);
+    connect(s, &QXYSeries::pointsReplaced, this, &ChartViewBase::scheduleRescale);
+    connect(s, &QXYSeries::pointReplaced, this, &ChartViewBase::scheduleRescale);
+    connect(s, &QXYSeries::pointRemoved, this, &ChartViewBase::scheduleRescale);
+    connect(s, &QXYSeries::pointsRemoved, this, &ChartViewBase::scheduleRescale);
+}
+
+void ChartViewBase::setScaleX(ChartScale scale)
+{
+    scaleX_ = scale;
+}
+
+void ChartViewBase::scheduleRescale()
+{
+    if (rescalePending_)
+        return;
+    rescalePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (rescalePending_)
+            rescale();
+    });
+}
+
+void ChartViewBase::rescale()
+{
+    rescalePending_ = false;
+    empty_ = true;
+    wholeX_ = wholeY_ = true;
+    for (const QXYSeries *s : std::as_const(attached_))
+        for (const QPointF &p : s->points()) {
+            if (empty_) {
+                minX_ = maxX_ = p.x();
+                minY_ = maxY_ = p.y();
+                empty_ = false;
+            }
+            minX_ = std::min(minX_, p.x());
+            maxX_ = std::max(maxX_, p.x());
+            minY_ = std::min(minY_, p.y());
+            maxY_ = std::max(maxY_, p.y());
+            wholeX_ = wholeX_ && p.x() == std::floor(p.x());
+            wholeY_ = wholeY_ && p.y() == std::floor(p.y());
+        }
+    fitLabels();
+}
+
+void ChartViewBase::fitLabels()
+{
+    fitting_ = true;
+    // Before the first layout the plot has no size: guess from the view's.
+    QRectF area = chart()->plotArea();
+    if (area.width() < 10 || area.height() < 10)
+        area = QRectF(0, 0, std::max(50, width() - 70), std::max(30, height() - 60));
+    const QFontMetricsF fm(labelFont_);
+
+    AxisPlan px;
+    if (empty_ && scaleX_ != ChartScale::Number)
+        px = AxisPlan{}; // no dates or times to name
+    else if (empty_)
+        px = planNumbers(0, 1, false, false, true, area.width(), fm);
+    else if (scaleX_ == ChartScale::Date)
+        px = planDates(minX_, maxX_, true, area.width(), fm);
+    else if (scaleX_ == ChartScale::TimeOfDay)
+        px = planTimes(minX_, maxX_, true, area.width(), fm);
+    else
+        px = planNumbers(minX_, maxX_, wholeX_, false, true, area.width(), fm);
+    const AxisPlan py = empty_ ? planNumbers(0, 1, false, true, false, area.height(), fm)
+                               : planNumbers(minY_, maxY_, wholeY_, true, false, area.height(), fm);
+    applyPlan(axisX_, px);
+    applyPlan(axisY_, py);
+    setTexts(labelsX_, px.labels, chart(), labelFont_);
+    setTexts(labelsY_, py.labels, chart(), labelFont_);
+
+    // Room around the plot for the labels and titles: the first and last
+    // x labels stand centred on the plot's edges.
+    const double lineHeight = fm.height();
+    const double titleHeight = QFontMetricsF(titleX_->font()).height();
+    const double halfFirst = labelsX_.isEmpty() ? 0 : labelsX_.first()->boundingRect().width() / 2;
+    const double halfLast = labelsX_.isEmpty() ? 0 : labelsX_.last()->boundingRect().width() / 2;
+    double left = widestOf(labelsY_) + kLabelGap + (titleY_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
+    left = std::max(left, halfFirst);
+    const double bottom = lineHeight + kLabelGap + (titleX_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
+    const QMargins m(baseMargins_.left() + int(std::ceil(left)), baseMargins_.top() + int(std::ceil(lineHeight / 2)),
+                     std::max(baseMargins_.right(), int(std::ceil(halfLast)) + 2),
+                     baseMargins_.bottom() + int(std::ceil(bottom)));
+    if (chart()->margins() != m)
+        chart()->setMargins(m); // the labels follow through plotAreaChanged
+    fitting_ = false;
+    placeLabels();
+}
+
+void ChartViewBase::setChartMargins(const QMargins &margins)
+{
+    if (baseMargins_ == margins)
+        return;
+    baseMargins_ = margins;
+    fitLabels();
+}
+
+void ChartViewBase::placeLabels()
+{
+    const QRectF area = chart()->plotArea();
+    const auto along = [](const QCategoryAxis *axis, double v, double from, double length) {
+        const double span = axis->max() - axis->min();
+        return span > 0 ? from + (v - axis->min()) / span * length : from;
+    };
+    const QStringList xs = axisX_->categoriesLabels();
+    for (int i = 0; i < labelsX_.size() && i < xs.size(); ++i) {
+        QGraphicsSimpleTextItem *l = labelsX_[i];
+        const double x = along(axisX_, axisX_->endValue(xs[i]), area.left(), area.width());
+        l->setPos(std::round(x - l->boundingRect().width() / 2), std::round(area.bottom() + kLabelGap));
+    }
+    const QStringList ys = axisY_->categoriesLabels();
+    for (int i = 0; i < labelsY_.size() && i < ys.size(); ++i) {
+        QGraphicsSimpleTextItem *l = labelsY_[i];
+        const double y = along(axisY_, axisY_->endValue(ys[i]), area.bottom(), -area.height());
+        l->setPos(std::round(area.left() - kLabelGap - l->boundingRect().width()),
+                  std::round(y - l->boundingRect().height() / 2));
+    }
+    const double lineHeight = QFontMetricsF(labelFont_).height();
+    const QRectF tx = titleX_->boundingRect();
+    titleX_->setPos(area.center().x() - tx.width() / 2, area.bottom() + kLabelGap * 2 + lineHeight);
+    // Turned a quarter to the left: its width runs up the plot's left side.
+    const QRectF ty = titleY_->boundingRect();
+    titleY_->setPos(chart()->plotArea().left() - widestOf(labelsY_) - kLabelGap * 2 - ty.height(),
+                    area.center().y() + ty.width() / 2);
 }
 
 // ---- bound to a data set --------------------------------------------------------
@@ -140,11 +621,7 @@ DbLineChart::DbLineChart(QWidget *parent) : ChartViewBase(parent), series_(new Q
 {
     series_->setPointsVisible(false);
     chart()->addSeries(series_);
-    axisY_ = new QValueAxis(this);
-    plainNumbers(axisY_);
-    chart()->addAxis(axisY_, Qt::AlignLeft);
-    series_->attachAxis(axisY_);
-    useAxisX(false);
+    attachSeries(series_);
     redraw();
 }
 
@@ -175,41 +652,15 @@ void DbLineChart::setLineColor(const QColor &color)
     series_->setPen(pen);
 }
 
-void DbLineChart::setDateFormat(const QString &format)
-{
-    dateFormat_ = format;
-    if (auto *axis = qobject_cast<QDateTimeAxis *>(axisX_))
-        axis->setFormat(format);
-}
-
-void DbLineChart::useAxisX(bool dates)
-{
-    if (axisX_ && (qobject_cast<QDateTimeAxis *>(axisX_) != nullptr) == dates)
-        return;
-    if (axisX_) {
-        chart()->removeAxis(axisX_);
-        delete axisX_;
-    }
-    if (dates) {
-        auto *axis = new QDateTimeAxis(this);
-        axis->setFormat(dateFormat_);
-        axisX_ = axis;
-    } else {
-        auto *axis = new QValueAxis(this);
-        plainNumbers(axis);
-        axisX_ = axis;
-    }
-    chart()->addAxis(axisX_, Qt::AlignBottom);
-    series_->attachAxis(axisX_);
-}
-
 void DbLineChart::redraw()
 {
     QList<QPointF> pts;
     const DataSet *ds = dataSet_;
     const Field *fx = ds && ds->isActive() ? ds->findField(xField_) : nullptr;
     const Field *fy = ds && ds->isActive() ? ds->findField(yField_) : nullptr;
-    const bool dates = fx ? fx->kind() == FieldKind::DateTime : qobject_cast<QDateTimeAxis *>(axisX_) != nullptr;
+    const bool dates = fx && fx->kind() == FieldKind::DateTime;
+    bool oneDay = true;
+    bool midnights = true;
     if (fx && fy) {
         for (int row = 0; row < ds->rowCount(); ++row) {
             const QVariant vx = ds->rowValue(row, fx->index());
@@ -221,7 +672,11 @@ void DbLineChart::redraw()
             if (dates) {
                 const QDateTime dt = platform::data::dateTimeFromStorage(vx);
                 okX = dt.isValid();
-                x = double(dt.toMSecsSinceEpoch());
+                if (okX) {
+                    x = toChartValue(dt);
+                    midnights = midnights && dt.time() == QTime(0, 0);
+                    oneDay = oneDay && (pts.isEmpty() || std::floor(pts.first().x()) == std::floor(x));
+                }
             } else {
                 x = vx.toDouble(&okX);
             }
@@ -231,64 +686,24 @@ void DbLineChart::redraw()
         }
         std::stable_sort(pts.begin(), pts.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
     }
-    useAxisX(dates);
+    // Times of day: a time field keeps them on day zero; points that all
+    // fall within one day and are not bare dates are read the same way.
+    const bool times = dates && !pts.isEmpty() && oneDay
+        && (std::floor(pts.first().x()) == 0 || !midnights);
+    setScaleX(!dates ? ChartScale::Number : times ? ChartScale::TimeOfDay : ChartScale::Date);
     series_->replace(pts);
-
-    double loX = 0, hiX = 1, loY = 0, hiY = 1;
-    if (!pts.isEmpty()) {
-        loX = pts.first().x();
-        hiX = pts.last().x();
-        loY = hiY = pts.first().y();
-        for (const QPointF &p : pts) {
-            loY = std::min(loY, p.y());
-            hiY = std::max(hiY, p.y());
-        }
-    } else if (dates) {
-        loX = hiX = double(QDateTime(QDate::currentDate(), QTime(0, 0)).toMSecsSinceEpoch());
-    }
-    if (dates) {
-        // Over a few days, whole days with a tick each, so no two ticks
-        // carry the same date.
-        QDateTime a = QDateTime::fromMSecsSinceEpoch(qint64(loX));
-        QDateTime b = QDateTime::fromMSecsSinceEpoch(qint64(hiX));
-        auto *axis = static_cast<QDateTimeAxis *>(axisX_);
-        QDateTime dayA(a.date(), QTime(0, 0));
-        QDateTime dayB(b.time() == QTime(0, 0) ? b.date() : b.date().addDays(1), QTime(0, 0));
-        if (dayA == dayB)
-            dayB = dayB.addDays(1);
-        const qint64 days = dayA.daysTo(dayB);
-        if (days <= 12) {
-            axis->setTickCount(int(days) + 1);
-            axis->setRange(dayA, dayB);
-        } else {
-            axis->setTickCount(5);
-            const auto [lo, hi] = spread(loX, hiX, 86400000.0);
-            axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(lo)), QDateTime::fromMSecsSinceEpoch(qint64(hi)));
-        }
-    } else {
-        const auto [a, b] = spread(loX, hiX, 1.0);
-        static_cast<QValueAxis *>(axisX_)->setRange(a, b);
-    }
-    const auto [a, b] = spread(loY, hiY, 1.0);
-    axisY_->setRange(a, b);
-    axisY_->applyNiceNumbers();
+    rescale();
 }
 
 // ---- filled by program code -----------------------------------------------------
 
 LineChart::LineChart(QWidget *parent)
-    : ChartViewBase(parent), axisX_(new QValueAxis(this)), axisY_(new QValueAxis(this)),
-      foot_(new QGraphicsSimpleTextItem), values_(new ValuesLegendItem)
+    : ChartViewBase(parent), foot_(new QGraphicsSimpleTextItem), values_(new ValuesLegendItem)
 {
-    plainNumbers(axisX_);
-    plainNumbers(axisY_);
-    chart()->addAxis(axisX_, Qt::AlignBottom);
-    chart()->addAxis(axisY_, Qt::AlignLeft);
     scene()->addItem(foot_);
     scene()->addItem(values_);
     values_->setZValue(10);
     connect(chart(), &QChart::plotAreaChanged, this, &LineChart::placeExtras);
-    rescale();
 }
 
 LineChart::~LineChart() = default; // the scene owns the extra items
@@ -303,14 +718,17 @@ QLineSeries *LineChart::addSeries(const QString &title, const QColor &color)
     pen.setWidthF(2);
     s->setPen(pen);
     chart()->addSeries(s);
-    s->attachAxis(axisX_);
-    s->attachAxis(axisY_);
+    attachSeries(s);
     series_ << s;
-    connect(s, &QXYSeries::pointAdded, this, [this, s](int i) { pointAdded(s, i); });
-    connect(s, &QXYSeries::pointsReplaced, this, [this] { rescale(); updateExtras(); });
-    connect(s, &QXYSeries::pointReplaced, this, [this] { rescale(); updateExtras(); });
-    connect(s, &QXYSeries::pointRemoved, this, [this] { rescale(); updateExtras(); });
-    connect(s, &QXYSeries::pointsRemoved, this, [this] { rescale(); updateExtras(); });
+    const auto changed = [this, s] {
+        if (s == valuesSeries_)
+            updateExtras();
+    };
+    connect(s, &QXYSeries::pointAdded, this, changed);
+    connect(s, &QXYSeries::pointsReplaced, this, changed);
+    connect(s, &QXYSeries::pointReplaced, this, changed);
+    connect(s, &QXYSeries::pointRemoved, this, changed);
+    connect(s, &QXYSeries::pointsRemoved, this, changed);
     return s;
 }
 
@@ -320,57 +738,6 @@ void LineChart::clearSeries()
         s->clear();
     rescale();
     updateExtras();
-}
-
-void LineChart::pointAdded(QLineSeries *s, int index)
-{
-    // Growing the range point by point keeps a long fill linear.
-    const QPointF p = s->at(index);
-    if (empty_) {
-        minX_ = maxX_ = p.x();
-        minY_ = maxY_ = p.y();
-        empty_ = false;
-    } else {
-        minX_ = std::min(minX_, p.x());
-        maxX_ = std::max(maxX_, p.x());
-        minY_ = std::min(minY_, p.y());
-        maxY_ = std::max(maxY_, p.y());
-    }
-    const auto [x0, x1] = spread(minX_, maxX_, 1.0);
-    const auto [y0, y1] = spread(minY_, maxY_, 1.0);
-    axisX_->setRange(x0, x1);
-    axisY_->setRange(y0, y1);
-    axisY_->applyNiceNumbers();
-    if (s == valuesSeries_)
-        updateExtras();
-}
-
-void LineChart::rescale()
-{
-    empty_ = true;
-    for (QLineSeries *s : std::as_const(series_))
-        for (const QPointF &p : s->points()) {
-            if (empty_) {
-                minX_ = maxX_ = p.x();
-                minY_ = maxY_ = p.y();
-                empty_ = false;
-                continue;
-            }
-            minX_ = std::min(minX_, p.x());
-            maxX_ = std::max(maxX_, p.x());
-            minY_ = std::min(minY_, p.y());
-            maxY_ = std::max(maxY_, p.y());
-        }
-    if (empty_) {
-        axisX_->setRange(0, 1);
-        axisY_->setRange(0, 1);
-        return;
-    }
-    const auto [x0, x1] = spread(minX_, maxX_, 1.0);
-    const auto [y0, y1] = spread(minY_, maxY_, 1.0);
-    axisX_->setRange(x0, x1);
-    axisY_->setRange(y0, y1);
-    axisY_->applyNiceNumbers();
 }
 
 void LineChart::setFoot(const QString &text)
@@ -388,24 +755,6 @@ void LineChart::setFootFont(const QFont &font)
 }
 
 void LineChart::setFootColor(const QColor &color) { foot_->setBrush(color); }
-
-void LineChart::setAxisTitles(const QString &x, const QString &y)
-{
-    axisX_->setTitleText(x);
-    axisY_->setTitleText(y);
-}
-
-void LineChart::setAxisTitleFont(const QFont &font)
-{
-    axisX_->setTitleFont(font);
-    axisY_->setTitleFont(font);
-}
-
-void LineChart::setAxisTitleColor(const QColor &color)
-{
-    axisX_->setTitleBrush(color);
-    axisY_->setTitleBrush(color);
-}
 
 void LineChart::setValuesLegend(QLineSeries *series)
 {
@@ -441,9 +790,7 @@ void LineChart::updateExtras()
     // Room for the value list at the right and the foot at the bottom.
     const int right = showValues ? int(std::ceil(values_->boundingRect().width())) + 16 : 0;
     const int bottom = foot_->text().isEmpty() ? 0 : int(std::ceil(foot_->boundingRect().height())) + 6;
-    const QMargins m(10, 10, 10 + right, 10 + bottom);
-    if (chart()->margins() != m)
-        chart()->setMargins(m); // placeExtras follows through plotAreaChanged
+    setChartMargins(QMargins(10, 10, 10 + right, 10 + bottom)); // placeExtras follows through plotAreaChanged
     placeExtras();
 }
 
