@@ -6,33 +6,24 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
-#include "platform/text/numbers.h"
+#include "platform/ui/dbchart.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 
 #include <QHeaderView>
 #include <QApplication>
-#include <QBrush>
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineSeries>
-#include <QMouseEvent>
-#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <algorithm>
 #include <array>
 
 using platform::data::Connection;
@@ -42,6 +33,7 @@ using platform::data::FieldKind;
 using platform::data::Table;
 using platform::ui::DbGrid;
 using platform::ui::DbNavigator;
+using platform::ui::LineChart;
 using platform::ui::NavButton;
 
 namespace {
@@ -63,77 +55,6 @@ QFont chartTextFont()
 }
 
 } // namespace
-
-// The chart with the pieces Qt Charts lacks: a foot line under the plot and
-// a legend of the first series' point values (one entry per point).
-class PelmarChart : public QChartView {
-public:
-    explicit PelmarChart(QWidget *parent) : QChartView(parent)
-    {
-        QChart *c = chart();
-        c->legend()->hide(); // series legend: the values legend replaces it
-        c->setLocalizeNumbers(true);
-        c->setLocale(platform::text::locale());
-
-        foot_ = new QGraphicsSimpleTextItem(c);
-        foot_->setFont(chartTextFont());
-        foot_->setBrush(kNavy);
-
-        legendBox_ = new QGraphicsRectItem(c);
-        legendBox_->setPen(QPen(Qt::black));
-        legendBox_->setBrush(Qt::white);
-        legendBox_->hide();
-
-        // Room for the foot and the legend beside the plot.
-        c->setMargins(QMargins(10, 10, 110, 30));
-        connect(c, &QChart::plotAreaChanged, this, [this] { place(); });
-        setRenderHint(QPainter::Antialiasing);
-    }
-
-    void setFoot(const QString &text)
-    {
-        foot_->setText(text);
-        place();
-    }
-
-    void setValuesLegend(const QStringList &values, const QColor &colour)
-    {
-        qDeleteAll(legendBox_->childItems());
-        values_ = values;
-        legendBox_->setVisible(!values.isEmpty());
-        const QFontMetrics fm(font());
-        const int lineHeight = fm.height() + 2;
-        int textWidth = 0;
-        for (int i = 0; i < values.size(); ++i) {
-            auto *swatch = new QGraphicsRectItem(6, 4 + i * lineHeight + (lineHeight - 8) / 2, 8, 8, legendBox_);
-            swatch->setBrush(colour);
-            swatch->setPen(QPen(Qt::black));
-            auto *text = new QGraphicsSimpleTextItem(values[i], legendBox_);
-            text->setFont(font());
-            text->setPos(20, 4 + i * lineHeight);
-            textWidth = std::max(textWidth, fm.horizontalAdvance(values[i]));
-        }
-        legendBox_->setRect(0, 0, 20 + textWidth + 8, 8 + lineHeight * int(values.size()));
-        place();
-    }
-
-    QStringList valuesLegend() const { return values_; }
-
-private:
-    void place()
-    {
-        const QRectF plot = chart()->plotArea();
-        const QRectF whole = chart()->rect();
-        const QRectF fr = foot_->boundingRect();
-        foot_->setPos(whole.center().x() - fr.width() / 2, whole.bottom() - fr.height() - 6);
-        const QRectF lr = legendBox_->rect();
-        legendBox_->setPos(plot.right() + 40, plot.top() + (plot.height() - lr.height()) / 2);
-    }
-
-    QGraphicsSimpleTextItem *foot_;
-    QGraphicsRectItem *legendBox_;
-    QStringList values_;
-};
 
 TForm2::TForm2(const QString &programDir, QWidget *parent)
     : QWidget(parent),
@@ -234,14 +155,9 @@ void TForm2::buildWindow()
     DBGrid1->viewport()->setToolTip(gridHint);
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->keyPressHook = [this](QChar &key) { DBGrid1KeyPress(DBGrid1, key); };
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { platform::guarded([this] { DBGrid1DblClick(DBGrid1); }); });
-    // The whole grid is the double click's target, not only its cells: the
-    // titles, the indicator and the blank below the rows draw the current row
-    // too (and report an empty table).
-    for (QWidget *w : {DBGrid1->viewport(), DBGrid1->horizontalHeader()->viewport(),
-                       DBGrid1->verticalHeader()->viewport()})
-        w->installEventFilter(this);
+    // Anywhere in the grid: a cell, the titles, the indicator, the blank
+    // below the rows, the cell being typed into.
+    connect(DBGrid1, &DbGrid::dblClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
     lower->addWidget(DBGrid1);
 
     // The exit button sits in the chart's area, under the chart.
@@ -263,83 +179,30 @@ void TForm2::buildWindow()
 
 void TForm2::buildChart()
 {
-    auto *view = new PelmarChart(Panel2);
-    Chart1 = view;
+    Chart1 = new LineChart(Panel2);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     // A click draws; the chart takes no focus, so a cell being typed stays open.
     Chart1->setFocusPolicy(Qt::NoFocus);
-    Chart1->viewport()->installEventFilter(this);
+    connect(Chart1, &LineChart::clicked, this, [this] { DBGrid1DblClick(Chart1); });
 
-    QChart *c = Chart1->chart();
-    c->setTitle(QStringLiteral("Изменения индекса интоксикации у конкретного больного<br>"
-                               "норма до 1,5 (выделено зеленым.)"));
-    c->setTitleFont(chartTextFont());
-    c->setTitleBrush(kNavy);
-    view->setFoot(QStringLiteral("дни наблюдения за больным"));
+    Chart1->setTitle(QStringLiteral("Изменения индекса интоксикации у конкретного больного<br>"
+                                    "норма до 1,5 (выделено зеленым.)"));
+    Chart1->setTitleFont(chartTextFont());
+    Chart1->setTitleColor(kNavy);
+    Chart1->setFoot(QStringLiteral("дни наблюдения за больным"));
+    Chart1->setFootFont(chartTextFont());
+    Chart1->setFootColor(kNavy);
+    Chart1->setAxisTitles(QString(), QStringLiteral("индекс интоксикации"));
+    Chart1->setAxisTitleFont(chartTextFont());
+    Chart1->setAxisTitleColor(kNavy);
 
-    Series1 = new QLineSeries(c);
+    Series1 = Chart1->addSeries(QString(), kSeriesRed);
     Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->setPen(QPen(kSeriesRed, 2));
-    Series2 = new QLineSeries(c);
+    Series2 = Chart1->addSeries(QStringLiteral("верхняя граница нормы"), kNormGreen);
     Series2->setObjectName(QStringLiteral("Series2"));
-    Series2->setName(QStringLiteral("верхняя граница нормы"));
-    Series2->setPen(QPen(kNormGreen, 2));
-    c->addSeries(Series1);
-    c->addSeries(Series2);
-
-    auto *x = new QValueAxis(c);
-    x->setObjectName(QStringLiteral("BottomAxis"));
-    x->setLabelFormat(QStringLiteral("%.0f"));
-    auto *y = new QValueAxis(c);
-    y->setObjectName(QStringLiteral("LeftAxis"));
-    y->setTitleText(QStringLiteral("индекс интоксикации"));
-    y->setTitleFont(chartTextFont());
-    y->setTitleBrush(kNavy);
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
-    axisX_ = x;
-    axisY_ = y;
-    for (QLineSeries *s : {Series1, Series2}) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
-    rescaleChart();
-}
-
-void TForm2::rescaleChart()
-{
-    QValueAxis *x = axisX_;
-    QValueAxis *y = axisY_;
-    double xmin = 1, xmax = kDays, ymin = 0, ymax = 0;
-    bool any = false;
-    for (QLineSeries *s : {Series1, Series2})
-        for (const QPointF &p : s->points()) {
-            if (!any) {
-                xmin = xmax = p.x();
-                ymin = ymax = p.y();
-                any = true;
-            }
-            xmin = std::min(xmin, p.x());
-            xmax = std::max(xmax, p.x());
-            ymin = std::min(ymin, p.y());
-            ymax = std::max(ymax, p.y());
-        }
-    if (!any) {
-        ymin = 0; // an empty chart: a scale that holds the norm
-        ymax = 2;
-    } else if (ymin == ymax) {
-        ymin -= 1;
-        ymax += 1;
-    }
-    x->setRange(xmin, xmax);
-    x->setTickCount(int(xmax - xmin) + 1);
-    y->setRange(ymin, ymax);
-    y->applyNiceNumbers();
-}
-
-QStringList TForm2::valuesLegend() const
-{
-    return static_cast<PelmarChart *>(Chart1)->valuesLegend();
+    // The legend lists the values of the patient's line.
+    Chart1->setValuesLegend(Series1);
+    Chart1->setLegendVisible(true);
 }
 
 void TForm2::declareTable(Connection *connection)
@@ -391,10 +254,12 @@ void TForm2::DBGrid1KeyPress(QObject *, QChar &key)
 
 void TForm2::DBGrid1DblClick(QObject *)
 {
+    // A row being typed into is drawn with what is typed: the open cell
+    // hands its text over first (text the field refuses stops here).
+    if (Table1)
+        Table1->updateRecord();
     Series1->clear();
     Series2->clear();
-    static_cast<PelmarChart *>(Chart1)->setValuesLegend({}, kSeriesRed);
-    rescaleChart();
 
     // All ten are read before anything is drawn: an empty day leaves the chart empty.
     std::array<double, kDays> days{};
@@ -404,38 +269,13 @@ void TForm2::DBGrid1DblClick(QObject *)
         days[size_t(d)] = Table1->fieldByName(QStringLiteral("D%1").arg(d + 1))->asVariantDouble();
     }
 
-    QStringList legend;
-    for (int d = 0; d < kDays; ++d) {
+    for (int d = 0; d < kDays; ++d)
         Series1->append(d + 1, days[size_t(d)]);
-        legend << platform::text::formatGeneral(days[size_t(d)]);
-    }
     for (int d = 0; d < kDays; ++d)
         Series2->append(d + 1, kNormUpperBound);
-    static_cast<PelmarChart *>(Chart1)->setValuesLegend(legend, kSeriesRed);
-    rescaleChart();
 }
 
 // ---- events -----------------------------------------------------------------
-
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (DBGrid1 && event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
-        // A cell's double click comes through the grid's own signal.
-        const bool offCells = watched != DBGrid1->viewport() || !DBGrid1->indexAt(pos).isValid();
-        if (offCells && (watched == DBGrid1->viewport() || watched == DBGrid1->horizontalHeader()->viewport()
-                         || watched == DBGrid1->verticalHeader()->viewport()))
-            platform::guarded([this] { DBGrid1DblClick(DBGrid1); });
-    }
-    if (Chart1 && watched == Chart1->viewport() && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-        && Chart1->viewport()->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-        platform::guarded([this] { DBGrid1DblClick(Chart1); });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void TForm2::closeEvent(QCloseEvent *event)
 {

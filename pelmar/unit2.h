@@ -4,17 +4,14 @@
 
 #include <QChar>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
-class QChartView;
 class QFrame;
 class QLineSeries;
 class QPushButton;
-class QValueAxis;
 
 namespace platform::data {
 class Connection;
@@ -25,6 +22,7 @@ class Table;
 namespace platform::ui {
 class DbGrid;
 class DbNavigator;
+class LineChart;
 } // namespace platform::ui
 
 class TForm2 : public QWidget {
@@ -53,27 +51,20 @@ public:
     QFrame *Panel2 = nullptr;
     platform::ui::DbGrid *DBGrid1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
-    QChartView *Chart1 = nullptr;
+    platform::ui::LineChart *Chart1 = nullptr;
     QLineSeries *Series1 = nullptr;
     QLineSeries *Series2 = nullptr;
     platform::data::Table *Table1 = nullptr;
     platform::data::DataSource *DataSource1 = nullptr;
 
-    // The chart's legend: the values of Series1's points, as shown.
-    QStringList valuesLegend() const;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
     void buildChart();
-    void rescaleChart();
     void declareTable(platform::data::Connection *connection);
 
-    QValueAxis *axisX_ = nullptr;
-    QValueAxis *axisY_ = nullptr;
     QString programDir_;
     std::unique_ptr<platform::data::Connection> connection_;
     UrlOpener openUrl_;

@@ -7,14 +7,17 @@
 #include "platform/data/dataset.h"
 #include "platform/data/table.h"
 #include "platform/testsupport/testsupport.h"
+#include "platform/ui/dbchart.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -152,6 +155,8 @@ private slots:
     void closeStoresPendingRow();
     void chartDrawsCurrentRow();
     void chartFollowsNavigatorAndGridDoubleClick();
+    void chartDrawsTextStillBeingTyped_data();
+    void chartDrawsTextStillBeingTyped();
     void chartRefusesUnreadableRow_data();
     void chartRefusesUnreadableRow();
     void renderWindow();
@@ -407,8 +412,14 @@ void TstPelmar::chartDrawsCurrentRow()
     QCOMPARE(f.form->Series2->points(), pointsOf(QList<double>(10, 1.5)));
     QCOMPARE(f.form->Series1->color(), QColor(Qt::red));
     QCOMPARE(f.form->Series2->name(), QStringLiteral("верхняя граница нормы"));
-    QCOMPARE(f.form->valuesLegend(),
+    QCOMPARE(f.form->Chart1->valuesLegendEntries(),
              QStringList({"2,5", "3", "3,25", "4", "3,5", "2,75", "2", "1,75", "1,5", "0"}));
+    // The axes span the points, labelled in the general number format.
+    QTRY_COMPARE(f.form->Chart1->axisLabels(Qt::Horizontal),
+                 QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    QVERIFY(f.form->Chart1->axisY()->min() <= 0 && f.form->Chart1->axisY()->max() >= 4);
+    for (const QString &label : f.form->Chart1->axisLabels(Qt::Vertical))
+        QVERIFY2(!label.contains('.') && !label.endsWith(QLatin1String(",0")), qPrintable(label));
 
     // A second drawing replaces the first.
     f.navigate(NavButton::Next);
@@ -416,7 +427,7 @@ void TstPelmar::chartDrawsCurrentRow()
     f.clickChart();
     QCOMPARE(f.form->Series1->points(), pointsOf(kSidorov));
     QCOMPARE(f.form->Series2->count(), 10);
-    QCOMPARE(f.form->valuesLegend().size(), 10);
+    QCOMPARE(f.form->Chart1->valuesLegendEntries().size(), 10);
     QCOMPARE(f.dialogs.texts(), QStringList());
 }
 
@@ -451,6 +462,51 @@ void TstPelmar::chartFollowsNavigatorAndGridDoubleClick()
     QCOMPARE(f.form->Series1->points().at(4), QPointF(5, 8));
     QCOMPARE(f.table()->state(), DataSetState::Edit);
     QCOMPARE(f.dialogs.texts(), QStringList());
+}
+
+void TstPelmar::chartDrawsTextStillBeingTyped_data()
+{
+    QTest::addColumn<bool>("fromEditor"); // a double click in the open cell, else a click on the chart
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("drawnD5"); // NaN: nothing new drawn
+    QTest::addColumn<QString>("error");
+    QTest::newRow("chart click") << false << "8,5" << 8.5 << QString();
+    QTest::newRow("double click in the cell") << true << "8,5" << 8.5 << QString();
+    QTest::newRow("text the field refuses") << false << "-" << qQNaN()
+                                            << "'-' is not a valid floating point value";
+}
+
+void TstPelmar::chartDrawsTextStillBeingTyped()
+{
+    QFETCH(bool, fromEditor);
+    QFETCH(QString, typed);
+    QFETCH(double, drawnD5);
+    QFETCH(QString, error);
+    LocaleScope scope{QLocale(QLocale::Russian, QLocale::Russia)};
+    Fixture f;
+    QVERIFY(f.shown);
+    f.click(1, ColD1 + 4); // Sidorov's fifth day, 1.8
+    f.type(typed);
+    QLineEdit *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    if (fromEditor)
+        QTest::mouseDClick(editor, Qt::LeftButton, {}, QPoint(4, editor->height() / 2));
+    else
+        f.clickChart();
+
+    QCOMPARE(f.dialogs.texts(), error.isEmpty() ? QStringList() : QStringList{error});
+    if (qIsNaN(drawnD5)) {
+        QVERIFY(f.form->Series1->points().isEmpty());
+    } else {
+        QCOMPARE(f.form->Series1->count(), 10);
+        QCOMPARE(f.form->Series1->at(4), QPointF(5, drawnD5));
+        QCOMPARE(f.form->Series1->at(0), QPointF(1, kSidorov[0]));
+    }
+    // Still typing: the cell stays open with its text, the row unstored.
+    QCOMPARE(f.table()->state(), DataSetState::Edit);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(f.stored("SELECT D5 FROM Pelmar WHERE Name = 'Сидоров С.С.'").toDouble(), 1.8);
 }
 
 void TstPelmar::chartRefusesUnreadableRow_data()
@@ -500,7 +556,7 @@ void TstPelmar::chartRefusesUnreadableRow()
     QCOMPARE(f.dialogs.shown[0].icon, platform::dialogs::Icon::Error);
     QVERIFY(f.form->Series1->points().isEmpty());
     QVERIFY(f.form->Series2->points().isEmpty());
-    QVERIFY(f.form->valuesLegend().isEmpty());
+    QVERIFY(f.form->Chart1->valuesLegendEntries().isEmpty());
 }
 
 void TstPelmar::renderWindow()

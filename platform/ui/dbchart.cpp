@@ -2,6 +2,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/field.h"
+#include "platform/guard.h"
 #include "platform/text/numbers.h"
 
 #include <QCategoryAxis>
@@ -12,6 +13,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -415,6 +417,13 @@ void ChartViewBase::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
     fitChartToViewport();
+}
+
+void ChartViewBase::mouseReleaseEvent(QMouseEvent *event)
+{
+    QChartView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
+        platform::guarded([this] { emit clicked(); });
 }
 
 void ChartViewBase::fitChartToViewport()

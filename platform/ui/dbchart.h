@@ -91,6 +91,10 @@ public:
     // and sizes change.
     void rescale();
 
+signals:
+    // The left button released over the chart.
+    void clicked();
+
 protected:
     void attachSeries(QXYSeries *series);
     void setScaleX(ChartScale scale);
@@ -101,6 +105,7 @@ protected:
     void setChartMargins(const QMargins &margins);
     virtual void legendVisibilityChanged() {}
     void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -66,6 +66,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     hh->setDefaultAlignment(Qt::AlignCenter);
     hh->setSectionResizeMode(QHeaderView::Interactive);
     hh->setStretchLastSection(false);
+    hh->viewport()->installEventFilter(this);
     connect(hh, &QHeaderView::sectionResized, this, [this] {
         if (autoRowHeight_) {
             updateTitleHeight();
@@ -116,8 +117,11 @@ void DbGrid::registerUpdater()
         // A store or move started elsewhere (a navigator, a button, closing
         // the window) takes the text of an open cell editor first; text the
         // field refuses stops it.
+        // The editor stays open: a program reading the row (a chart drawn
+        // from it) leaves the user typing; a store or a move closes it as
+        // the grid follows the data set.
         updaterOn_->addRecordUpdater(this, [this] {
-            if (!finishEditor())
+            if (!commitEditor())
                 throw platform::Abort();
         });
 }
@@ -463,7 +467,7 @@ void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     }
 }
 
-bool DbGrid::finishEditor()
+bool DbGrid::commitEditor()
 {
     if (!editor_)
         return true;
@@ -476,9 +480,23 @@ bool DbGrid::finishEditor()
         ed->setFocus();
         return false;
     }
-    editor_ = nullptr;
-    QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
     return true;
+}
+
+bool DbGrid::finishEditor()
+{
+    if (!commitEditor())
+        return false;
+    if (QWidget *ed = editor_) {
+        editor_ = nullptr;
+        QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
+    }
+    return true;
+}
+
+void DbGrid::emitDblClicked()
+{
+    platform::guarded([&] { emit dblClicked(); });
 }
 
 void DbGrid::dropEditor()
@@ -520,9 +538,25 @@ bool DbGrid::applyHook(QChar &c)
 
 bool DbGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        emitDblClicked();
+        return true;
+    }
     if (watched == editor_) {
         if (event->type() == QEvent::Enter) {
             platform::guarded([&] { emit mouseEntered(); });
+        } else if (event->type() == QEvent::Leave) {
+            // Off the editor and still over the grid: back onto the cells,
+            // another control of the grid.
+            QPointer<DbGrid> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && self->underMouse() && !(self->editor_ && self->editor_->underMouse()))
+                    platform::guarded([&] { emit self->mouseEntered(); });
+            });
+        } else if (event->type() == QEvent::MouseButtonDblClick
+                   && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            emitDblClicked(); // the editor still takes it (a word is selected)
         } else if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
             if (ke->key() == Qt::Key_Delete
@@ -662,7 +696,10 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    QPointer<DbGrid> self(this);
     QTableView::mouseDoubleClickEvent(event);
+    if (self && event->button() == Qt::LeftButton)
+        emitDblClicked();
 }
 
 void DbGrid::enterEvent(QEnterEvent *event)

@@ -68,8 +68,12 @@ public:
 signals:
     // Left button released on a data cell after the grid moved to its row.
     void cellClicked();
-    // The pointer came onto the grid from outside, or onto its cell editor.
+    // The pointer came onto the grid from outside, or onto another control
+    // inside it (the open cell editor, or back from it onto the cells).
     void mouseEntered();
+    // A double click anywhere in the grid: a cell, the titles, the
+    // indicator, the blank below the rows, the open cell editor.
+    void dblClicked();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -95,8 +99,12 @@ private:
     friend class DbGridIndicator;
 
     void editorCreated(QWidget *editor, const QModelIndex &index);
+    // Hands the open cell editor's text to the field, the editor staying
+    // open; false when the text was refused.
+    bool commitEditor();
     // Commits and closes an open cell editor; false when its text was refused.
     bool finishEditor();
+    void emitDblClicked();
     void dropEditor();
     // Moves the data set to the record shown in view row `row` (the new-item
     // row: stores the pending row). False when the move was refused.

@@ -504,6 +504,13 @@ void DbGridIndicator::paintSection(QPainter *painter, const QRect &rect, int log
     painter->restore();
 }
 
+void DbGridIndicator::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        grid_->emitDblClicked();
+    event->accept();
+}
+
 void DbGridIndicator::mousePressEvent(QMouseEvent *event)
 {
     const int row = logicalIndexAt(event->position().toPoint());
