@@ -139,11 +139,15 @@ void TForm2::buildWindow()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFixedHeight(169);
     DBGrid1->setShowIndicator(true);
-    QFont cellFont(QStringLiteral("Liberation Sans")); // for MS Sans Serif
+    // MS Sans Serif is Liberation Sans here: 13 px bold in the cells, the
+    // default 11 px regular in the titles.
+    QFont cellFont(QStringLiteral("Liberation Sans"));
     cellFont.setPixelSize(13);
     cellFont.setBold(true);
     DBGrid1->setCellFont(cellFont);
-    DBGrid1->setTitleFont(QApplication::font());
+    QFont titleFont(QStringLiteral("Liberation Sans"));
+    titleFont.setPixelSize(11);
+    DBGrid1->setTitleFont(titleFont);
     QPalette gp = DBGrid1->palette();
     gp.setColor(QPalette::Base, kMoneyGreen);
     gp.setColor(QPalette::Text, kNavy);

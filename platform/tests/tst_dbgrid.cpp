@@ -151,6 +151,12 @@ private slots:
     void typingIntoEmptyTableStartsFirstRow();
     void cellClickedOnlyForDataCells();
     void mouseEnteredFromOutsideAndOntoEditor();
+    void textCutAtCellEdgeNeverShortened_data();
+    void textCutAtCellEdgeNeverShortened();
+    void insertKeyAndDownOnLastRow_data();
+    void insertKeyAndDownOnLastRow();
+    void doubleClickAnywhereInGrid();
+    void wrappedTitlesAndScrollBars();
     void renderAndLook();
     void stringGrid();
 };
@@ -750,6 +756,207 @@ void TestDbGrid::mouseEnteredFromOutsideAndOntoEditor()
     QVERIFY(f.editor());
     QTest::mouseMove(f.editor(), QPoint(3, 3));
     QTRY_COMPARE(entered.count(), 2);
+    // Off the editor, back onto the cells: another control of the grid.
+    QTest::mouseMove(f.grid.viewport(), f.cellCenter(2, ColAge));
+    QTRY_COMPARE(entered.count(), 3);
+}
+
+void TestDbGrid::textCutAtCellEdgeNeverShortened_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("font"); // family, pixel size, bold
+    QTest::addColumn<int>("width");    // the column's; -1: three characters of the field
+    QTest::addColumn<int>("align");    // the field's
+    QTest::addColumn<bool>("title");   // the text is the column's title, else a cell's
+    QTest::addColumn<int>("drawnAlign");
+
+    const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
+    QTest::newRow("date in a 59 px column") << "01.03.2024" << "Liberation Sans,11,0" << 59 << left << false << left;
+    QTest::newRow("time in a 48 px column") << "08:30:00" << "Liberation Sans,11,0" << 48 << centre << false
+                                            << centre;
+    QTest::newRow("four characters in three, bold") << "30,5" << "Liberation Sans,13,1" << -1 << centre << false
+                                                    << centre;
+    QTest::newRow("1,25 in three, bold") << "1,25" << "Liberation Sans,13,1" << -1 << centre << false << centre;
+    QTest::newRow("too wide: its start, cut at the edge")
+        << "1234567,25" << "Liberation Sans,11,0" << 30 << right << false << left;
+    QTest::newRow("title too wide keeps its start")
+        << "Возраст" << "Liberation Sans,11,0" << 29 << centre << true << left;
+    QTest::newRow("title that fits stays centred")
+        << "Дата" << "Liberation Sans,11,0" << 59 << centre << true << centre;
+}
+
+void TestDbGrid::textCutAtCellEdgeNeverShortened()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, font);
+    QFETCH(int, width);
+    QFETCH(int, align);
+    QFETCH(bool, title);
+    QFETCH(int, drawnAlign);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QStringList fp = font.split(',');
+    QFont cellFont(fp[0]);
+    cellFont.setPixelSize(fp[1].toInt());
+    cellFont.setBold(fp[2] == "1");
+
+    Fixture f(false, QStringLiteral("CREATE TABLE Pat (Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                                    "Weight REAL, Age INTEGER, Born TEXT);"
+                                    "INSERT INTO Pat (Name) VALUES ('%1'), ('x');")
+                     .arg(title ? QStringLiteral("Ann") : text));
+    QVERIFY(f.shown);
+    f.table.field(ColName)->setAlignment(Qt::Alignment::fromInt(align));
+    f.table.field(ColName)->setDisplayWidth(3);
+    f.grid.setCellFont(cellFont);
+    f.grid.setTitleFont(cellFont);
+    f.grid.setColumns({{QStringLiteral("Name"), title ? text : QStringLiteral("Имя"), width}});
+    f.table.moveTo(1); // the row looked at is not the current one
+    QCoreApplication::processEvents();
+
+    // What the cell (or title) shows, against the text drawn 2 px in from
+    // the edges by the rule, on the same background and cut at the edge.
+    QWidget *surface = title ? f.grid.horizontalHeader()->viewport() : f.grid.viewport();
+    const QRect cell = title ? QRect(f.grid.horizontalHeader()->sectionViewportPosition(0), 0,
+                                     f.grid.columnWidth(0), f.grid.horizontalHeader()->height())
+                             : f.grid.visualRect(f.model()->index(0, 0));
+    const QImage shown = surface->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(shown.size(), QImage::Format_RGB32);
+    QImage blank = shown;
+    {
+        // The same cell with nothing written in it.
+        if (title) {
+            f.grid.setColumns({{QStringLiteral("Name"), QStringLiteral(" "), width}});
+        } else {
+            f.table.first();
+            f.table.edit();
+            f.table.field(ColName)->setValue(QString());
+            f.table.post();
+        }
+        f.table.moveTo(1);
+        QCoreApplication::processEvents();
+        blank = surface->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+        expected = blank;
+    }
+    QPainter p(&expected);
+    p.setFont(cellFont);
+    p.setPen(title ? f.grid.horizontalHeader()->palette().color(QPalette::ButtonText)
+                   : f.grid.palette().color(QPalette::Text));
+    p.setClipRect(QRect(QPoint(0, 0), expected.size()));
+    p.drawText(QRect(2, 0, expected.width() - 4, expected.height()), drawnAlign | Qt::AlignVCenter, text);
+    p.end();
+    QVERIFY(shown != blank); // something is written
+    QCOMPARE(shown, expected);
+}
+
+void TestDbGrid::insertKeyAndDownOnLastRow_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QString>("keys"); // I: Insert, D: Down, U: Up, letters typed into the Name cell
+    QTest::addColumn<int>("rowsAfter"); // in the data set, stored or new
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<int>("stateAfter");
+    QTest::addColumn<qint64>("stored");
+
+    QTest::newRow("Insert starts a row at the current one") << 1 << "I" << 4 << 1 << int(DataSetState::Insert)
+                                                            << qint64(3);
+    QTest::newRow("Down on the last row appends") << 2 << "D" << 4 << 3 << int(DataSetState::Insert) << qint64(3);
+    QTest::newRow("Down again on the untouched row does nothing")
+        << 2 << "DD" << 4 << 3 << int(DataSetState::Insert) << qint64(3);
+    QTest::newRow("an untouched new row is dropped on leaving")
+        << 2 << "DU" << 3 << 2 << int(DataSetState::Browse) << qint64(3);
+    QTest::newRow("Insert, then leaving drops it") << 0 << "IDU" << 3 << 0 << int(DataSetState::Browse)
+                                                   << qint64(3);
+    QTest::newRow("a typed new row is stored, Down appends the next")
+        << 2 << "DZoeD" << 5 << 4 << int(DataSetState::Insert) << qint64(4);
+    QTest::newRow("Down in the middle only moves") << 0 << "D" << 3 << 1 << int(DataSetState::Browse) << qint64(3);
+}
+
+void TestDbGrid::insertKeyAndDownOnLastRow()
+{
+    QFETCH(int, startRow);
+    QFETCH(QString, keys);
+    QFETCH(int, rowsAfter);
+    QFETCH(int, currentAfter);
+    QFETCH(int, stateAfter);
+    QFETCH(qint64, stored);
+    DialogScript dialogs;
+    Fixture f;
+    QVERIFY(f.shown);
+    f.click(startRow, ColName);
+    for (int i = 0; i < keys.size(); ++i) {
+        const QChar k = keys[i];
+        if (k == 'I')
+            f.key(Qt::Key_Insert);
+        else if (k == 'D')
+            f.key(Qt::Key_Down);
+        else if (k == 'U')
+            f.key(Qt::Key_Up);
+        else
+            f.type(QString(k));
+    }
+    QCOMPARE(f.table.rowCount(), rowsAfter);
+    QCOMPARE(f.table.currentRow(), currentAfter);
+    QCOMPARE(int(f.table.state()), stateAfter);
+    QCOMPARE(f.grid.currentIndex().row(), f.grid.currentRecordRow());
+    QCOMPARE(f.storedRows(), stored);
+    QCOMPARE(dialogs.texts(), QStringList());
+}
+
+void TestDbGrid::doubleClickAnywhereInGrid()
+{
+    Fixture f;
+    QVERIFY(f.shown);
+    QSignalSpy dbl(&f.grid, &DbGrid::dblClicked);
+    QTest::mouseDClick(f.grid.viewport(), Qt::LeftButton, {}, f.cellCenter(0, ColName));
+    QCOMPARE(dbl.count(), 1);
+    QTest::mouseDClick(f.grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QCOMPARE(dbl.count(), 2);
+    QTest::mouseDClick(f.grid.verticalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(5, f.grid.rowViewportPosition(1) + 3));
+    QCOMPARE(dbl.count(), 3);
+    QTest::mouseDClick(f.grid.viewport(), Qt::LeftButton, {}, QPoint(5, f.grid.viewport()->height() - 3));
+    QCOMPARE(dbl.count(), 4);
+    // Inside the cell being typed into: the grid hears it, the text stays.
+    f.click(1, ColName);
+    f.type(QStringLiteral("Al"));
+    QVERIFY(f.editor());
+    QTest::mouseDClick(f.editor(), Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(dbl.count(), 5);
+    QVERIFY(f.editor());
+    QCOMPARE(f.editor()->text(), QStringLiteral("Al"));
+    QTest::mouseDClick(f.grid.viewport(), Qt::RightButton, {}, f.cellCenter(2, ColName));
+    QCOMPARE(dbl.count(), 5); // the left button only
+}
+
+void TestDbGrid::wrappedTitlesAndScrollBars()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Fixture f;
+    QVERIFY(f.shown);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    f.grid.setFont(font);
+    f.grid.setTitleFont(font);
+    f.grid.setColumns({{QStringLiteral("Born"), QStringLiteral("Время"), 48, DbGrid::Column::Time},
+                       {QStringLiteral("Weight"), QStringLiteral("Глюкоза (ммоль/л)"), 61}});
+    const int oneLine = f.grid.horizontalHeader()->height();
+    f.grid.setHeaderAlignment(Qt::AlignCenter);
+    f.grid.setAutoRowHeight(true);
+    f.grid.setScrollBars(Qt::Vertical);
+    QCoreApplication::processEvents();
+    // "Глюкоза (ммоль/л)" over two lines, each whole within 61 px.
+    const QFontMetrics fm(f.grid.horizontalHeader()->font());
+    QVERIFY(f.grid.horizontalHeader()->height() >= oneLine + fm.height() - 2);
+    QVERIFY(fm.horizontalAdvance(QStringLiteral("(ммоль/л)")) <= 61 - 4);
+    QCOMPARE(f.grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.grid.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // The time editor shows its whole text in the narrow column.
+    f.click(2, 0);
+    f.key(Qt::Key_F2);
+    auto *t = qobject_cast<QTimeEdit *>(QApplication::focusWidget());
+    QVERIFY(t);
+    QCOMPARE(t->text(), QStringLiteral("08:15:00"));
+    QVERIFY(t->width() >= t->sizeHint().width());
+    f.key(Qt::Key_Escape);
 }
 
 void TestDbGrid::renderAndLook()

@@ -14,16 +14,19 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <cmath>
 
 namespace platform::ui {
 
 using platform::data::DataSet;
+using platform::data::DataSetState;
 using platform::data::DataSource;
 using platform::data::Field;
 using platform::data::FieldKind;
 
 namespace {
 
+// Titles and rows: a line of text and a little air above and below.
 constexpr int kCellPadding = 6;
 
 bool isTypedChar(const QKeyEvent *e)
@@ -48,6 +51,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     model_ = new DbGridModel(this);
     indicator_ = new DbGridIndicator(this, model_);
     setVerticalHeader(indicator_);
+    setHorizontalHeader(new DbGridTitles(this));
     setModel(model_);
     delegate_ = new DbGridDelegate(this, model_);
     setItemDelegate(delegate_);
@@ -242,7 +246,7 @@ void DbGrid::updateTitleHeight()
     int h = fm.height() + kCellPadding;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const QString caption = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, columnWidth(c) - kCellPadding), 100000),
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, columnWidth(c) - 2 * kCellMargin), 100000),
                                         Qt::TextWordWrap | Qt::AlignCenter, caption);
         h = std::max(h, r.height() + kCellPadding);
     }
@@ -251,19 +255,27 @@ void DbGrid::updateTitleHeight()
 
 void DbGrid::applyColumnWidths()
 {
-    // A character is the wider of the average and a digit: grids show
-    // numbers, and proportional fonts have digits wider than the average.
-    const QFontMetrics fm(effectiveCellFont());
-    const int charWidth = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    // A character is the wider of the average and a digit, rounded up:
+    // grids show numbers, and proportional fonts have digits wider than the
+    // average. The cell's margins come on top, so a value as long as the
+    // field's display width shows whole.
+    const QFontMetricsF fm(effectiveCellFont());
+    const int charWidth = int(std::ceil(std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')))));
     for (int c = 0; c < model_->columnCount(); ++c) {
         int w = model_->widthAt(c);
         if (w < 0) {
             const Field *f = model_->fieldAt(c);
-            w = (f ? f->displayWidth() : 10) * charWidth + kCellPadding;
+            w = (f ? f->displayWidth() : 10) * charWidth + 2 * kCellMargin + 2; // and the grid line
         }
         setColumnWidth(c, w);
     }
     updateTitleHeight();
+}
+
+void DbGrid::setScrollBars(Qt::Orientations orientations)
+{
+    setHorizontalScrollBarPolicy(orientations & Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(orientations & Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 // ---- following the data set -------------------------------------------------
@@ -374,6 +386,25 @@ void DbGrid::cancelEdit()
     DataSet *ds = model_->dataSet();
     if (ds && ds->isActive())
         platform::guarded([&] { ds->cancel(); });
+    syncCurrent();
+}
+
+void DbGrid::insertRecord(bool append)
+{
+    DataSet *ds = model_->dataSet();
+    if (!ds || !ds->isActive() || ds->isReadOnly())
+        return;
+    if (!finishEditor())
+        return;
+    if (append && ds->state() == DataSetState::Insert && !ds->isModified())
+        return; // the new row at the end is still untouched
+    platform::guarded([&] {
+        if (append)
+            ds->append();
+        else
+            ds->insert();
+    });
+    onTopRow_ = false;
     syncCurrent();
 }
 
@@ -612,6 +643,19 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
     const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
         deleteCurrentRecord();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && !mods) {
+        insertRecord(false);
+        event->accept();
+        return;
+    }
+    // Down from the last row appends (with a new-item row, that row is the
+    // way to add one).
+    if (event->key() == Qt::Key_Down && !mods && !model_->showNewItemRow() && model_->rowCount() > 0
+        && currentIndex().isValid() && currentIndex().row() == model_->rowCount() - 1) {
+        insertRecord(true);
         event->accept();
         return;
     }

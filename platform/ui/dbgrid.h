@@ -51,6 +51,8 @@ public:
     bool showNewItemRow() const;
 
     void setHeaderAlignment(Qt::Alignment alignment);
+    // The scroll bars the grid may show (both by default).
+    void setScrollBars(Qt::Orientations orientations);
     void setFixedRowHeight(int px);
     // Rows and titles grow to fit their (wrapped) text; slower on many rows.
     void setAutoRowHeight(bool on);
@@ -111,6 +113,9 @@ private:
     bool goToRow(int row);
     void startRowEdit(int row);
     void deleteCurrentRecord();
+    // Insert starts a new row at the current one; Down on the last row
+    // appends one (unless that row is a new one still untouched).
+    void insertRecord(bool append);
     void cancelEdit();
     void syncCurrent();
     int targetRow() const; // the view row the current cell belongs on

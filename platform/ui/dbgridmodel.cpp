@@ -5,6 +5,7 @@
 #include "platform/guard.h"
 #include "platform/text/numbers.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -351,17 +352,66 @@ DbGridDelegate::DbGridDelegate(DbGrid *grid, DbGridModel *model)
 {
 }
 
-QString DbGridDelegate::editText(const Field *field, const QVariant &value)
+void drawCellText(QPainter *painter, const QRect &cell, int flags, const QString &text, const QFont &font,
+                  const QColor &color)
 {
-    if (value.isNull())
-        return {};
-    switch (field->kind()) {
-    case FieldKind::AutoInc:
-    case FieldKind::Integer: return QString::number(value.toLongLong());
-    case FieldKind::Float:
-    case FieldKind::Decimal: return platform::text::formatGeneral(value.toDouble());
-    default: return field->textOf(value);
+    if (text.isEmpty())
+        return;
+    const QRect inner = cell.adjusted(kCellMargin, 0, -kCellMargin, 0);
+    const QFontMetrics fm(font);
+    const bool wrap = flags & Qt::TextWordWrap;
+    flags &= Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+    // Too wide: the text starts at the left margin and is cut at the right edge.
+    bool tooWide = false;
+    if (wrap) {
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            tooWide = tooWide || fm.horizontalAdvance(word) > inner.width();
+    } else {
+        tooWide = fm.horizontalAdvance(text) > inner.width();
     }
+    if (tooWide)
+        flags = (flags & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft;
+    if (wrap)
+        flags |= Qt::TextWordWrap;
+    painter->save();
+    painter->setClipRect(cell, Qt::IntersectClip);
+    painter->setFont(font);
+    painter->setPen(color);
+    painter->drawText(inner, flags, text);
+    painter->restore();
+}
+
+void DbGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear(); // the style draws the cell, the grid its text
+    const QWidget *w = opt.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const QColor color = opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                       : QPalette::Text);
+    int flags = int(opt.displayAlignment);
+    if (opt.features & QStyleOptionViewItem::WrapText)
+        flags |= Qt::TextWordWrap;
+    drawCellText(painter, opt.rect, flags, text, opt.font, color);
+}
+
+QSize DbGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QFontMetrics fm(opt.font);
+    const int width = std::max(1, grid_->columnWidth(index.column()) - 2 * kCellMargin);
+    const QRect r = opt.text.isEmpty() ? QRect()
+                                       : fm.boundingRect(QRect(0, 0, width, 100000),
+                                                         Qt::TextWordWrap | int(opt.displayAlignment), opt.text);
+    // One line is as high as a fixed row (the table adds its grid line);
+    // more lines grow the row.
+    const int h = r.height() > fm.height() * 3 / 2 ? r.height() : fm.height();
+    return QSize(r.width() + 2 * kCellMargin, h + 3);
 }
 
 QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -375,6 +425,8 @@ QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     if (kind == DbGrid::Column::Time) {
         auto *t = new QTimeEdit(parent);
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        t->setButtonSymbols(QAbstractSpinBox::NoButtons); // the arrow keys step it
+        t->setFrame(false);
         w = t;
     } else if (kind == DbGrid::Column::Date || f->kind() == FieldKind::DateTime) {
         auto *d = new QDateEdit(parent);
@@ -414,7 +466,16 @@ void DbGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         d->setDate(dt.isValid() ? dt.date() : QDate::currentDate());
         d->setProperty(kInitial, d->date());
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
-        const QString text = f ? editText(f, v) : QString();
+        // The text the cell shows (a display format included): a value left
+        // as shown is not written back (setModelData).
+        QString text;
+        if (f) {
+            try {
+                text = f->textOf(v);
+            } catch (...) {
+                text = v.toString();
+            }
+        }
         e->setText(text);
         e->setProperty(kInitial, text);
     }
@@ -442,7 +503,35 @@ void DbGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
 void DbGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                           const QModelIndex &) const
 {
-    editor->setGeometry(option.rect);
+    // A date or time editor wider than its narrow column reaches over the
+    // next cells while it is open, so its whole text shows.
+    QRect r = option.rect;
+    if (qobject_cast<QDateTimeEdit *>(editor))
+        r.setWidth(std::max(r.width(), editor->sizeHint().width()));
+    editor->setGeometry(r);
+}
+
+// ---- titles -----------------------------------------------------------------
+
+DbGridTitles::DbGridTitles(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void DbGridTitles::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = logicalIndex;
+    opt.text.clear();
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    painter->restore();
+    const QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    const QString text = m->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant a = m->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole);
+    const int flags = a.isValid() ? a.toInt() : int(defaultAlignment());
+    drawCellText(painter, rect, flags, text, font(), palette().color(QPalette::ButtonText));
 }
 
 // ---- row indicator ----------------------------------------------------------

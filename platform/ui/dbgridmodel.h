@@ -97,14 +97,33 @@ public:
                               const QModelIndex &index) const override;
     void setCellFont(const QFont &f) { font_ = f; hasFont_ = true; }
 
-    // The text a field's value is edited as (numbers without display pictures).
-    static QString editText(const platform::data::Field *field, const QVariant &value);
+    // Cells as a classic desktop grid draws them: the text 2 px in from the
+    // cell's edges and cut off at its edge, never shortened with "...";
+    // a text too wide for its cell keeps its start.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     DbGrid *grid_;
     DbGridModel *model_;
     QFont font_;
     bool hasFont_ = false;
+};
+
+// Draws a text into a cell by the grid's rule (see DbGridDelegate); flags:
+// alignment, and Qt::TextWordWrap for text wrapped over lines.
+void drawCellText(QPainter *painter, const QRect &cell, int flags, const QString &text,
+                  const QFont &font, const QColor &color);
+constexpr int kCellMargin = 2;
+
+// Column titles drawn by the same rule as the cells.
+class DbGridTitles : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit DbGridTitles(QWidget *parent);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 };
 
 class DbGridIndicator : public QHeaderView {
