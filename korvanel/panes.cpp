@@ -437,6 +437,7 @@ PatientPane buildPatientPane(QGroupBox *box, DataSource *patients, DataSource *c
     out.bsSkinDBNavigator1 = new DbNavigator;
     out.bsSkinDBNavigator1->setObjectName(QStringLiteral("bsSkinDBNavigator1"));
     out.bsSkinDBNavigator1->setDataSource(patients);
+    out.bsSkinDBNavigator1->setShowHints(true); // the refresh button keeps its default hint
     out.bsSkinDBNavigator1->setHints({
         {NavButton::First, QStringLiteral("Первая запись")},
         {NavButton::Prior, QStringLiteral("Предыдущая запись")},

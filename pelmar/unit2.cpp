@@ -104,6 +104,7 @@ void TForm2::buildWindow()
     DBNavigator->setDataSource(DataSource1);
     DBNavigator->setVisibleButtons(DbNavigator::allButtons());
     DBNavigator->setConfirmDelete(true);
+    DBNavigator->setShowHints(true);
     DBNavigator->setHints({
         {NavButton::First, QStringLiteral("К первой записи")},
         {NavButton::Prior, QStringLiteral("Предыдущая")},

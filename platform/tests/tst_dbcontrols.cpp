@@ -145,6 +145,9 @@ private slots:
     void editConversionFailureKeepsText_data();
     void editConversionFailureKeepsText();
     void editFollowsRecordAndDropsTypingOnCancel();
+    void editEscapePutsFieldValueBack();
+    void displayFormatShownEverywhereAndNeverWrittenBack_data();
+    void displayFormatShownEverywhereAndNeverWrittenBack();
     void editReadOnly();
     void editRender();
 
@@ -477,6 +480,101 @@ void TestDbControls::editFollowsRecordAndDropsTypingOnCancel()
     QCOMPARE(edit.text(), QString());
 }
 
+void TestDbControls::editEscapePutsFieldValueBack()
+{
+    Db db(QStringLiteral("INSERT INTO pat (name, w) VALUES ('Ann', 4.5);"));
+    db.table.open();
+    Window win;
+    DbEdit &edit = *win.add(new DbEdit);
+    edit.setDataSource(&db.source);
+    edit.setFieldName(QStringLiteral("w"));
+    QVERIFY(win.show());
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7,25"));
+    QVERIFY(edit.hasPendingText());
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QCOMPARE(edit.text(), QStringLiteral("4,5"));
+    QVERIFY(!edit.hasPendingText());
+    // Leaving the box and storing the row write nothing typed before Esc.
+    win.other->setFocus();
+    QVERIFY(!db.table.isModified());
+    db.table.checkBrowseMode();
+    QCOMPARE(db.stored(QStringLiteral("w"), 1).toDouble(), 4.5);
+    // Typing after Esc goes on as usual.
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("5"));
+    win.other->setFocus();
+    db.table.post();
+    QCOMPARE(db.stored(QStringLiteral("w"), 1).toDouble(), 5.0);
+}
+
+void TestDbControls::displayFormatShownEverywhereAndNeverWrittenBack_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("stored"); // SQL literal
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typing"); // keys at the end of the box; "\b" a backspace
+    QTest::addColumn<QVariant>("after"); // stored after leaving the box and storing the row
+
+    const QString group = QLocale(QLocale::Russian, QLocale::Russia).groupSeparator();
+    QTest::newRow("rounded to no decimals, left alone") << "w" << "####,#" << "-5.3" << "-5" << "" << QVariant(-5.3);
+    QTest::newRow("rounded, typed back to what was shown")
+        << "w" << "####,#" << "-5.3" << "-5" << "7\b" << QVariant(-5.3);
+    QTest::newRow("grouped thousands, left alone")
+        << "w" << "####,#" << "1234.4" << "1" + group + "234" << "" << QVariant(1234.4);
+    QTest::newRow("zero shows blank and stays zero") << "w" << "##.#" << "0" << "" << "" << QVariant(0.0);
+    QTest::newRow("a changed text is written") << "w" << "##.#" << "5.25" << "5,3" << "\b\b\b6,1"
+                                               << QVariant(6.1);
+    QTest::newRow("integer field, decimals in its picture") << "n" << "###.#" << "140" << "140" << ""
+                                                            << QVariant(140);
+}
+
+void TestDbControls::displayFormatShownEverywhereAndNeverWrittenBack()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, format);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typing);
+    QFETCH(QVariant, after);
+    DialogScript dialogs;
+    Db db(QStringLiteral("INSERT INTO pat (name, %1) VALUES ('Ann', %2);").arg(field, stored));
+    db.table.fieldByName(field)->setDisplayFormat(format);
+    db.table.open();
+    Window win;
+    DbEdit &edit = *win.add(new DbEdit);
+    DbLabel &label = *win.add(new DbLabel);
+    DbLedLabel &led = *win.add(new DbLedLabel);
+    edit.setDataSource(&db.source);
+    edit.setFieldName(field);
+    label.setDataSource(&db.source);
+    label.setFieldName(field);
+    led.setDataSource(&db.source);
+    led.setFieldName(field);
+    QVERIFY(win.show());
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(label.text(), shown);
+    QCOMPARE(led.text(), shown);
+
+    // Into the box, keys as given, out again, and the row stored.
+    edit.setFocus();
+    edit.end(false);
+    for (QChar c : typing) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        else
+            type(&edit, QString(c));
+    }
+    win.other->setFocus();
+    QCOMPARE(dialogs.texts(), QStringList());
+    db.table.checkBrowseMode();
+    QCOMPARE(db.stored(field, 1), after);
+    QCOMPARE(edit.text(), db.table.fieldByName(field)->displayText());
+}
+
 void TestDbControls::editReadOnly()
 {
     Db db(QStringLiteral("INSERT INTO pat (n) VALUES (1);"));
@@ -672,7 +770,12 @@ void TestDbControls::navigatorButtonsAndHints()
     nav.setVisibleButtons({NavButton::Post, NavButton::First, NavButton::Cancel, NavButton::Last});
     QCOMPARE(nav.visibleButtons(), (QList<NavButton>{NavButton::First, NavButton::Last, NavButton::Post,
                                                      NavButton::Cancel}));
+    // No hints asked for: no tool tip at all, not even an English one.
+    for (NavButton b : DbNavigator::allButtons())
+        QCOMPARE(nav.button(b)->toolTip(), QString());
     nav.setHints({{NavButton::Post, QStringLiteral("Сохранить")}});
+    QCOMPARE(nav.button(NavButton::Post)->toolTip(), QString());
+    nav.setShowHints(true);
     QCOMPARE(nav.button(NavButton::Post)->toolTip(), QStringLiteral("Сохранить"));
     QCOMPARE(nav.button(NavButton::First)->toolTip(), QStringLiteral("First record"));
     QCOMPARE(nav.button(NavButton::Refresh)->toolTip(), QStringLiteral("Refresh data"));

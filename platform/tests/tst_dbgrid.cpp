@@ -192,6 +192,15 @@ void TestDbGrid::showsFieldsRowsAndDisplayTexts()
     f.table.field(ColWeight)->setDisplayFormat(QStringLiteral("0.0"));
     f.grid.viewport()->update();
     QCOMPARE(f.cell(2, 2), QStringLiteral("1234567,3"));
+    // The cell editor shows the same text; left as it is, it writes nothing.
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    f.click(2, 2);
+    f.key(Qt::Key_F2);
+    QVERIFY(f.editor());
+    QCOMPARE(f.editor()->text(), QStringLiteral("1234567,3"));
+    f.key(Qt::Key_Return);
+    QVERIFY(!f.table.isModified());
+    QCOMPARE(f.table.fieldByName(QStringLiteral("Weight"))->value().toDouble(), 1234567.25);
 }
 
 void TestDbGrid::followsDataSetAndClosedSetShowsNoRows()

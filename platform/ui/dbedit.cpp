@@ -102,6 +102,7 @@ void DbEdit::showField()
     const Field *f = link_->field();
     const QString t = f && link_->hasRecord() ? textFromField(*f) : QString();
     accepted_ = t;
+    shown_ = t;
     if (t != text()) {
         setText(t);
         if (!hasFocus())
@@ -142,6 +143,12 @@ void DbEdit::keyPressEvent(QKeyEvent *event)
                 return;
             }
         }
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && pending_) {
+        showField();
+        selectAll();
+        event->accept();
+        return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         commitGuarded();
@@ -192,8 +199,11 @@ void DbEdit::commit()
         return;
     Field *f = link_->field();
     DataSet *ds = link_->dataSet();
-    if (!f || !ds) {
-        showField();
+    if (!f || !ds || text() == shown_) {
+        // Typed back to what was shown: the value behind it stays as it is.
+        pending_ = false;
+        if (!f || !ds)
+            showField();
         return;
     }
     {

@@ -9,6 +9,11 @@
 // does not convert shows its message there and stays in the box for
 // correction; a store or move it was meant for does not happen.
 //
+// The box shows the field's text, display format included, also while it
+// is edited; only a text the user changed goes back to the field, so a
+// shown "1 234" or a rounded "-5" never replaces the value behind it. Esc
+// puts the field's value back and drops what was typed.
+//
 // The maximum length applies to typing only: a longer stored value is
 // shown in full. Numeric fields take digits, signs, the exponent letter and
 // the locale's decimal separator; any other character is refused with a beep.
@@ -88,6 +93,7 @@ private:
     bool selfChange_ = false; // changes of the data set caused by this box
     bool committing_ = false;
     QString accepted_;        // the text last accepted, to undo a refused paste
+    QString shown_;           // the field's text as last shown
 };
 
 } // namespace platform::ui

@@ -197,12 +197,18 @@ QList<NavButton> DbNavigator::visibleButtons() const
     return shown;
 }
 
+void DbNavigator::setShowHints(bool show)
+{
+    showHints_ = show;
+    setHints(hints_);
+}
+
 void DbNavigator::setHints(const QMap<NavButton, QString> &hints)
 {
     hints_ = hints;
     for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) {
         const QString h = hint(it.key());
-        it.value()->setToolTip(h);
+        it.value()->setToolTip(showHints_ ? h : QString());
         it.value()->setText(h);
         it.value()->setAccessibleName(h);
     }

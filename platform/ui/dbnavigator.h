@@ -38,7 +38,12 @@ public:
     void setVisibleButtons(const QList<NavButton> &buttons);
     QList<NavButton> visibleButtons() const;
 
-    // Tool tips; a button without one shows its default English hint.
+    // Tool tips, shown only with setShowHints(true); a button without a
+    // hint of its own then shows its default English hint. Without them the
+    // buttons show no tool tip at all (the hints still name the buttons
+    // for screen readers).
+    void setShowHints(bool show);
+    bool showHints() const { return showHints_; }
     void setHints(const QMap<NavButton, QString> &hints);
     QString hint(NavButton b) const;
     static QString defaultHint(NavButton b);
@@ -66,6 +71,7 @@ private:
     QMap<NavButton, QToolButton *> buttons_;
     QMap<NavButton, QString> hints_;
     bool confirmDelete_ = true;
+    bool showHints_ = false;
     bool flat_ = false;
 };
 
