@@ -4,6 +4,7 @@
 #include "zas.h"
 
 #include "platform/guard.h"
+#include "platform/startup.h"
 
 namespace korvanel {
 
@@ -35,17 +36,11 @@ int run(int &argc, char **argv)
 {
     platform::Application app(argc, argv);
     Forms forms;
-    try {
-        forms = createForms(app);
-    } catch (...) {
-        // A main form that cannot be built (its database will not open) is
-        // reported, and the program ends before any window is shown.
-        platform::handleException(std::current_exception());
-        return 1;
-    }
     // Showing the main form runs FormShow, which holds the splash up first.
-    forms.Form17->show();
-    return app.exec();
+    return platform::runMainWindow([&] {
+        forms = createForms(app);
+        return forms.Form17.get();
+    });
 }
 
 } // namespace korvanel

@@ -1,12 +1,16 @@
 // Message boxes and the application guard: the toolkit's English dialogs,
-// the system box in the user's language, and what a handler's failure shows.
+// the system box in the user's language, what a handler's failure shows,
+// and a start-up whose main form cannot be made.
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/startup.h"
 #include "platform/testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTest>
 #include <QTranslator>
 
@@ -20,6 +24,8 @@ private slots:
     void toolkitDialogsStayEnglish();
     void systemBoxSpeaksTheUsersLanguage();
     void guardShowsFailuresAndSwallowsTheAbort();
+    void startUpEndsWhenTheMainFormCannotBeMade();
+    void startUpShowsTheMainFormAndRunsTheLoop();
 };
 
 void TestDialogs::toolkitDialogsStayEnglish_data()
@@ -87,6 +93,34 @@ void TestDialogs::guardShowsFailuresAndSwallowsTheAbort()
     QCOMPARE(calls, 1);
     QCOMPARE(script.shown.size(), 2);
     setApplicationTitle(QString());
+}
+
+void TestDialogs::startUpEndsWhenTheMainFormCannotBeMade()
+{
+    DialogScript script;
+    std::unique_ptr<QWidget> made;
+    const int status = platform::runMainWindow([&]() -> QWidget * {
+        made = std::make_unique<QWidget>();
+        throw platform::DatabaseError(QStringLiteral("Cannot open database \"/x/Mestaval.mdb\": the file does not exist"));
+    });
+    QCOMPARE(status, 1);
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("Cannot open database \"/x/Mestaval.mdb\": the file does not exist")});
+    QCOMPARE(script.shown[0].icon, Icon::Error);
+    QVERIFY(!made->isVisible());
+}
+
+void TestDialogs::startUpShowsTheMainFormAndRunsTheLoop()
+{
+    DialogScript script;
+    QWidget window;
+    bool shownInLoop = false;
+    QTimer::singleShot(0, [&] {
+        shownInLoop = window.isVisible();
+        QCoreApplication::exit(7);
+    });
+    QCOMPARE(platform::runMainWindow([&] { return &window; }), 7);
+    QVERIFY(shownInLoop);
+    QVERIFY(script.shown.isEmpty());
 }
 
 QTEST_MAIN(TestDialogs)
