@@ -1,15 +1,19 @@
-// The self-painted controls: LED read-out, shape button, turning banner.
+// The self-painted controls: LED read-out, shape button, turning banner,
+// string grid.
 // Each test also leaves a render_<control>.png in the working directory so
 // a person can look at what the controls draw.
 
 #include "platform/ui/ledlabel.h"
 #include "platform/ui/shapebutton.h"
+#include "platform/ui/stringgrid.h"
 #include "platform/ui/text3dbanner.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include "platform/testsupport/testsupport.h"
 
@@ -17,6 +21,7 @@
 
 using platform::ui::LedLabel;
 using platform::ui::ShapeButton;
+using platform::ui::StringGrid;
 using platform::ui::Text3DBanner;
 
 namespace {
@@ -84,6 +89,8 @@ private slots:
     void bannerOpening();
     void bannerAdvancesByTimer();
     void bannerRenders();
+
+    void stringGridShowsEveryCellInItsColours();
 };
 
 void TestWidgetsBasic::ledCellSize_data()
@@ -316,6 +323,43 @@ void TestWidgetsBasic::bannerRenders()
     QCOMPARE(behind.pixel(0, 0), background);
 
     QVERIFY(testsupport::saveSheet(QStringLiteral("render_text3dbanner.png"), {opening, front, edgeOn, behind}));
+}
+
+void TestWidgetsBasic::stringGridShowsEveryCellInItsColours()
+{
+    StringGrid g;
+    g.setColumnCount(3);
+    g.setRowCount(3);
+    g.setDefaultRowHeight(24);
+    for (int c = 0; c < 3; ++c)
+        g.setColumnWidth(c, 60 + c);
+    g.setScrollBars(false);
+    QCOMPARE(g.fixedColor(), g.palette().color(QPalette::Button));
+    const QColor fixed(200, 200, 200), cells(255, 255, 225);
+    g.setFixedColor(fixed);
+    g.setCellColor(cells);
+    g.setCell(1, 0, QStringLiteral("венозная"));
+    g.setCell(0, 2, QStringLiteral("ч-з 2 часа после нагрузки"));
+    g.resize(g.cellsSize());
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+    // Nothing to scroll: every cell is whole in view, the fixed row too.
+    QCOMPARE(g.horizontalHeader()->height(), 24);
+    QCOMPARE(g.horizontalHeader()->length(), 183);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            QVERIFY(g.viewport()->rect().contains(g.visualRect(g.model()->index(r, c))));
+    QCOMPARE(g.verticalScrollBar()->maximum(), 0);
+    QCOMPARE(g.horizontalScrollBar()->maximum(), 0);
+
+    // Flat grounds: the fixed row's colour over the empty corner cell, the
+    // cells' colour in an empty cell.
+    const QImage img = render(g);
+    const QPoint origin = g.viewport()->mapTo(&g, QPoint(0, 0));
+    QCOMPARE(img.pixelColor(g.frameWidth() + 30, g.frameWidth() + 12), fixed);
+    QCOMPARE(img.pixelColor(origin + QPoint(150, 12)), cells);
+    QVERIFY(testsupport::saveSheet(QStringLiteral("render_stringgrid.png"), {img}));
 }
 
 QTEST_MAIN(TestWidgetsBasic)

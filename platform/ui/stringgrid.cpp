@@ -1,11 +1,76 @@
 #include "platform/ui/stringgrid.h"
 
+#include "platform/ui/dbgridmodel.h"
+
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace platform::ui {
 
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter;
+
+// Cells: ground, selection and text only, the text by the data grid's rule.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const bool selected = o.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = o.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        p->fillRect(o.rect, selected ? o.palette.brush(group, QPalette::Highlight) : o.palette.base());
+        drawCellText(p, o.rect, kTextFlags, o.text, o.font,
+                     o.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        if (o.state & QStyle::State_HasFocus) {
+            QPen dotted(o.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            dotted.setStyle(Qt::DotLine);
+            p->save();
+            p->setPen(dotted);
+            p->drawRect(o.rect.adjusted(0, 0, -2, -2));
+            p->restore();
+        }
+    }
+};
+
+// The fixed row: flat cells in the fixed colour with raised edges and a
+// dark line where they meet.
+class FixedRow : public QHeaderView {
+public:
+    explicit FixedRow(StringGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int logicalIndex) const override
+    {
+        p->save();
+        p->fillRect(rect, grid_->fixedColor());
+        const QPalette &pal = grid_->palette();
+        p->setPen(pal.color(QPalette::Dark));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        p->setPen(pal.color(QPalette::Light));
+        p->drawLine(rect.topLeft(), rect.topRight() - QPoint(1, 0));
+        p->drawLine(rect.topLeft(), rect.bottomLeft() - QPoint(0, 1));
+        const QTableWidgetItem *item = grid_->horizontalHeaderItem(logicalIndex);
+        drawCellText(p, rect.adjusted(0, 0, -1, -1), kTextFlags, item ? item->text() : QString(), font(),
+                     pal.color(QPalette::ButtonText));
+        p->restore();
+    }
+
+private:
+    StringGrid *grid_;
+};
+
+} // namespace
+
 StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent)
 {
+    setHorizontalHeader(new FixedRow(this));
+    setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide(); // no fixed column
     QHeaderView *hh = horizontalHeader();
     hh->setSectionsClickable(false);
@@ -17,6 +82,8 @@ StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setCornerButtonEnabled(false);
+    // Tab goes on to the next control, as it does from any field of a form.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setDefaultRowHeight(fontMetrics().height() + 4);
@@ -90,6 +157,41 @@ void StringGrid::setScrollBars(bool on)
     const Qt::ScrollBarPolicy p = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     setHorizontalScrollBarPolicy(p);
     setVerticalScrollBarPolicy(p);
+}
+
+QColor StringGrid::fixedColor() const
+{
+    return fixedColor_.isValid() ? fixedColor_ : palette().color(QPalette::Button);
+}
+
+void StringGrid::setFixedColor(const QColor &color)
+{
+    fixedColor_ = color;
+    horizontalHeader()->viewport()->update();
+}
+
+QColor StringGrid::cellColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void StringGrid::setCellColor(const QColor &color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, color);
+    setPalette(pal);
+}
+
+QSize StringGrid::cellsSize() const
+{
+    int width = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        width += columnWidth(c);
+    int height = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->maximumHeight();
+    for (int r = 0; r < QTableWidget::rowCount(); ++r)
+        height += rowHeight(r);
+    const int frame = 2 * frameWidth();
+    return {width + frame, height + frame};
 }
 
 } // namespace platform::ui
