@@ -12,6 +12,7 @@
 #include "platform/ui/aboutpanel.h"
 #include "platform/ui/exitprompt.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/pagecontrol.h"
 #include "platform/ui/text3dbanner.h"
 #include "platform/ui/weblinklabel.h"
 #include "platform/ui/windowframe.h"
@@ -264,24 +265,13 @@ void TForm17::buildSplitter()
         "QTabBar::tab:!selected { margin-top: 2px; }"));
     Splitter2->addWidget(bsSkinPageControl1);
 
-    struct Sheet {
-        QWidget **widget;
-        const char *name;
-        QString caption;
-    };
-    const Sheet sheets[] = {
+    platform::ui::addSheets(bsSkinPageControl1, {
         {&bsSkinTabSheet5, "bsSkinTabSheet5", QStringLiteral("Результаты анализов")},
         {&bsSkinTabSheet1, "bsSkinTabSheet1", QStringLiteral("Электролиты.Водный обмен.")},
         {&bsSkinTabSheet2, "bsSkinTabSheet2", QStringLiteral("ОЦК.Белковый обмен")},
         {&bsSkinTabSheet3, "bsSkinTabSheet3", QStringLiteral("КЩС.Разное")},
         {&bsSkinTabSheet4, "bsSkinTabSheet4", QStringLiteral("Об авторе")},
-    };
-    for (const Sheet &s : sheets) {
-        *s.widget = new QWidget;
-        (*s.widget)->setObjectName(QLatin1String(s.name));
-        bsSkinPageControl1->addTab(*s.widget, s.caption);
-    }
-    bsSkinPageControl1->setCurrentIndex(0);
+    });
 
     // Pane 1 keeps its width and pane 2 its height when the window grows:
     // the handles sit at 183 px from the left and 211 px from the top.
