@@ -1,0 +1,155 @@
+#pragma once
+// Gluc: Tirabon's main window. A fixed dialog frame with two pages over one
+// client area: the glycaemia criteria it opens on, and the working page
+// (the patient pane, the page control, the bottom bar).
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QTabWidget;
+
+namespace platform::ui {
+class AboutPanel;
+class BorderPanel;
+class Label3D;
+class PageSwitch;
+class ShapeButton;
+class StringGrid;
+class WebButton;
+class WebLinkLabel;
+} // namespace platform::ui
+namespace platform::data {
+class Connection;
+class DataSource;
+class Field;
+class Query;
+class Table;
+} // namespace platform::data
+
+namespace tirabon {
+
+// The database file, looked for in the working directory.
+inline const QString kDatabaseFile = QStringLiteral("gluc.mdb");
+
+// The makers' site: the About tab's link shows and opens it, the web
+// button of the bottom bar opens it.
+inline const QString kWebSite = QStringLiteral("https://tirabon.example.org");
+
+} // namespace tirabon
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the database (throwing, with the file named, when it cannot),
+    // builds the window and runs FormCreate.
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The criteria page.
+    QFrame *Panel1 = nullptr;
+    QFrame *Bevel1 = nullptr;
+    platform::ui::Label3D *LMDDockLabel1 = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QFrame *Bevel3 = nullptr; // the header band
+    QFrame *Bevel4 = nullptr; // over column 0
+    QFrame *Bevel5 = nullptr; // over columns 1 to 4
+    QFrame *Bevel6 = nullptr; // over columns 1 and 2
+    QFrame *Bevel7 = nullptr; // over columns 3 and 4
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    platform::ui::StringGrid *StringGrid1 = nullptr;
+    platform::ui::StringGrid *StringGrid2 = nullptr;
+    platform::ui::StringGrid *StringGrid3 = nullptr;
+    QLabel *Label8 = nullptr;
+    platform::ui::ShapeButton *LMDShapeLabelButton1 = nullptr; // "Дальше"
+    platform::ui::ShapeButton *LMDShapeLabelButton2 = nullptr; // "Выход"
+
+    // The working page: the page control and the patient pane over the
+    // bottom bar. Panel5 and the first two sheets are left without a
+    // layout for the units that fill them.
+    QWidget *Panel2 = nullptr;
+    QFrame *Panel3 = nullptr;
+    platform::ui::ShapeButton *LMDShapeLabelButton3 = nullptr; // "Назад"
+    platform::ui::WebButton *cxButton21 = nullptr;
+    platform::ui::ShapeButton *LMDShapeLabelButton4 = nullptr; // "Выход"
+    QWidget *Panel4 = nullptr;
+    QFrame *Panel5 = nullptr;
+    QWidget *Panel6 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr; // "Динамика глюкозы"
+    QWidget *TabSheet2 = nullptr; // "Кетоацидоз"
+    QWidget *TabSheet7 = nullptr; // "Об авторе"
+
+    // The About tab.
+    platform::ui::AboutPanel *LMDSimplePanel1 = nullptr;
+    platform::ui::BorderPanel *LMDSimplePanel2 = nullptr;
+    platform::ui::Label3D *LMDLabel1 = nullptr;
+    QLabel *Image1 = nullptr;
+    platform::ui::Label3D *LMDLabel2 = nullptr;
+    QLabel *Label35 = nullptr;
+    platform::ui::Label3D *LMDLabel3 = nullptr;
+    platform::ui::Label3D *LMDLabel4 = nullptr;
+    platform::ui::Label3D *LMDLabel5 = nullptr;
+    platform::ui::WebLinkLabel *LMDWebURLLabel1 = nullptr;
+
+    // Data: the patients (ADOTable1), their dated results (ADOTable2,
+    // following the current patient), each result's readings of the day
+    // (ADOTable3, following the current result) and the count of patients
+    // with a name (ADOQuery1).
+    std::unique_ptr<platform::data::Connection> ADOConnection1;
+    platform::data::Table *ADOTable1 = nullptr;
+    platform::data::Table *ADOTable2 = nullptr;
+    platform::data::Table *ADOTable3 = nullptr;
+    platform::data::Query *ADOQuery1 = nullptr;
+    platform::data::DataSource *DataSource1 = nullptr;
+    platform::data::DataSource *DataSource2 = nullptr;
+    platform::data::DataSource *DataSource3 = nullptr;
+    platform::data::DataSource *DataSource4 = nullptr;
+
+    platform::data::Field *ADOTable1id = nullptr;
+    platform::data::Field *ADOTable1fio = nullptr;
+    platform::data::Field *ADOTable1dia = nullptr;
+    platform::data::Field *ADOTable1m = nullptr;
+    platform::data::Field *ADOTable2id = nullptr;
+    platform::data::Field *ADOTable2idgl = nullptr;
+    platform::data::Field *ADOTable2data = nullptr;
+    platform::data::Field *ADOTable2gluc = nullptr;
+    platform::data::Field *ADOTable2pH = nullptr;
+    platform::data::Field *ADOTable2Na = nullptr;
+    platform::data::Field *ADOTable2K = nullptr;
+    platform::data::Field *ADOTable2Moch = nullptr;
+    platform::data::Field *ADOTable2ABE = nullptr;
+    platform::data::Field *ADOTable3id = nullptr;
+    platform::data::Field *ADOTable3idg = nullptr;
+    platform::data::Field *ADOTable3time = nullptr;
+    platform::data::Field *ADOTable3gluc = nullptr;
+    platform::data::Field *ADOTable3pH = nullptr;
+    platform::data::Field *ADOQuery1Expr1000 = nullptr;
+
+    // Handlers.
+    void FormCreate(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void LMDShapeLabelButton1Click(QObject *Sender); // "Дальше"
+    void LMDShapeLabelButton2Click(QObject *Sender); // "Выход" on the criteria page
+    void LMDShapeLabelButton3Click(QObject *Sender); // "Назад"
+    void LMDShapeLabelButton4Click(QObject *Sender); // "Выход" on the bottom bar
+
+private:
+    // The connection, tables and query, opened in the order the window's
+    // controls expect them; before any control exists.
+    void createDataComponents();
+
+    void buildCriteriaPage();
+    void buildWorkingPage();
+    void buildAboutTab();
+
+    platform::ui::PageSwitch *pages_ = nullptr;
+};

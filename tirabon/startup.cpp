@@ -1,0 +1,27 @@
+#include "startup.h"
+
+#include "gluc.h"
+
+#include "platform/guard.h"
+#include "platform/startup.h"
+
+#include <memory>
+
+namespace tirabon {
+
+int runMainForm()
+{
+    std::unique_ptr<TForm1> Form1;
+    return platform::runMainWindow([&] {
+        Form1 = std::make_unique<TForm1>();
+        return Form1.get();
+    });
+}
+
+int run(int &argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    return runMainForm();
+}
+
+} // namespace tirabon
