@@ -21,7 +21,14 @@ private:
 // Data-set and database failures ("ADOTable2: Dataset not in edit or insert mode").
 class DatabaseError : public Error {
 public:
-    using Error::Error;
+    // engineCode: the database engine's own (extended) result code, 0 when
+    // the failure is not the engine's.
+    explicit DatabaseError(const QString &message, int engineCode = 0)
+        : Error(message), engineCode_(engineCode) {}
+    int engineCode() const { return engineCode_; }
+
+private:
+    int engineCode_;
 };
 
 // Text that cannot become a value ("'4,5' is not a valid integer value").

@@ -286,7 +286,7 @@ void TestDatabase::patientWithResultsCannotBeDeleted()
     fx.dialogs.answer(Button::Yes);
     fx.run([&] { fx.patients().deleteRecord(); });
     QCOMPARE(fx.dialogs.shown.size(), 2); // the question, then the engine's error
-    QVERIFY(fx.dialogs.shown.last().text.contains(QLatin1String("FOREIGN KEY")));
+    QCOMPARE(fx.dialogs.shown.last().text, QStringLiteral("ADOTable1: Cannot delete this record: other records still refer to it. Delete those first."));
     QCOMPARE(fx.rows(QStringLiteral("FIO_KALF")), 3);
     QCOMPARE(fx.patients().rowCount(), 3);
     QCOMPARE(fx.count(), 3);

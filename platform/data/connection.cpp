@@ -209,7 +209,7 @@ void Connection::closeDb() noexcept
 void Connection::fail(const QString &what) const
 {
     Q_UNUSED(what);
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_));
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql)

@@ -193,6 +193,14 @@ void DataSet::close()
     emit recordChanged();
 }
 
+void DataSet::reopen()
+{
+    if (isActive())
+        checkBrowseMode();
+    close();
+    open();
+}
+
 void DataSet::reopenRows()
 {
     close();

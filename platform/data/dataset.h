@@ -58,6 +58,11 @@ public:
 
     void open();
     void close();
+    // Closes and opens again, reading the rows anew, after finishing the
+    // pending edits of this set and what follows it as a move does (a
+    // changed row stored, an unchanged one dropped). A refused store stops
+    // it before anything closes, the row still being edited.
+    void reopen();
     void setActive(bool active) { active ? open() : close(); }
 
     void first();

@@ -4,6 +4,8 @@
 #include "platform/data/datasource.h"
 #include "platform/errors.h"
 
+#include <sqlite3.h>
+
 namespace platform::data {
 
 namespace {
@@ -250,7 +252,18 @@ void Table::writeDelete(const Record &old, const QVariant &key)
         checks += QStringLiteral(" AND %1 IS ?").arg(q(f->fieldName()));
         params << readValue(old, i, key);
     }
-    write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2").arg(q(tableName_), checks), params, true);
+    try {
+        write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2").arg(q(tableName_), checks), params, true);
+    } catch (const DatabaseError &e) {
+        // The engine's own words ("FOREIGN KEY constraint failed") do not
+        // tell the user what to do. ON DELETE RESTRICT reports itself as a
+        // trigger's constraint.
+        const bool referenced = e.engineCode() == SQLITE_CONSTRAINT_FOREIGNKEY
+            || (e.engineCode() == SQLITE_CONSTRAINT_TRIGGER && e.message().contains(QLatin1String("FOREIGN KEY")));
+        if (referenced)
+            error(QStringLiteral("Cannot delete this record: other records still refer to it. Delete those first."));
+        throw;
+    }
 }
 
 bool Table::reread(const QVariant &key, Record &rec)

@@ -287,7 +287,7 @@ void TestDataSet::databaseErrorChangesNothing()
     int afterDeletes = 0;
     fx.person.afterDelete = [&](DataSet &) { ++afterDeletes; };
     const QString msg = errorOf([&] { fx.person.deleteRecord(); });
-    QVERIFY2(msg.contains(QLatin1String("FOREIGN KEY")), qPrintable(msg));
+    QCOMPARE(msg, QStringLiteral("ADOTable1: Cannot delete this record: other records still refer to it. Delete those first."));
     QCOMPARE(afterDeletes, 0);
     QCOMPARE(fx.person.rowCount(), 3);
     QCOMPARE(fx.count(QStringLiteral("person")), 3);

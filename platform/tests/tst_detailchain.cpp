@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/datasource.h"
 #include "platform/data/table.h"
+#include "platform/errors.h"
 #include "platform/testsupport/testsupport.h"
 
 #include <QTest>
@@ -109,6 +110,7 @@ class TestDetailChain : public QObject {
 private slots:
     void eachDetailFollowsAndStandsOnItsFirstRow();
     void reopeningTheMiddleTableByAHandler();
+    void reopenStoresPendingRowsFirst();
     void newRowsTakeTheLinkAtEveryLevel();
     void calculatedFieldsOnEveryPathThatReadsRows();
     void calculatedFieldsWhileARowIsEdited();
@@ -199,6 +201,40 @@ void TestDetailChain::reopeningTheMiddleTableByAHandler()
     c.hourGluc->setValue(12.0);
     reopenDay();
     QCOMPARE(c.conn.select(QStringLiteral("SELECT gluc FROM hour WHERE id = 100")).rows[0][0].toDouble(), 12.0);
+}
+
+void TestDetailChain::reopenStoresPendingRowsFirst()
+{
+    Chain c;
+    const auto stored = [&](const char *sql) { return c.conn.select(QString::fromLatin1(sql)).rows[0][0].toDouble(); };
+    c.day.edit();
+    c.dayGluc->setValue(20.0);
+    c.hour.edit();
+    c.hourGluc->setValue(13.0);
+
+    // A refused store of the row below stops the reopen: nothing closes,
+    // both rows keep their typed values.
+    c.hour.beforePost = [](DataSet &) { throw platform::Abort(); };
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, c.day.reopen());
+    QVERIFY(c.day.isActive() && c.hour.isActive());
+    QCOMPARE(c.day.state(), DataSetState::Edit);
+    QCOMPARE(c.hour.state(), DataSetState::Edit);
+    QCOMPARE(c.hourGluc->asFloat(), 13.0);
+    QCOMPARE(stored("SELECT gluc FROM hour WHERE id = 100"), 14.0);
+
+    // Accepted: both rows are stored, then the table is read anew.
+    c.hour.beforePost = nullptr;
+    c.day.reopen();
+    QCOMPARE(stored("SELECT gluc FROM hour WHERE id = 100"), 13.0);
+    QCOMPARE(stored("SELECT gluc FROM day WHERE id = 10"), 20.0);
+    QCOMPARE(c.day.state(), DataSetState::Browse);
+    QCOMPARE(c.current(c.day), 10);
+    QCOMPARE(c.current(c.hour), 100);
+
+    // An unchanged edit is simply dropped.
+    c.hour.edit();
+    c.hour.reopen();
+    QCOMPARE(c.hour.state(), DataSetState::Browse);
 }
 
 void TestDetailChain::newRowsTakeTheLinkAtEveryLevel()

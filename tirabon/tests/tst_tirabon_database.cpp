@@ -123,7 +123,7 @@ void TestDatabase::rowsWithRowsBelowAreNotDeleted()
     TForm1 &f = *fx.form;
     fx.run([&] { f.ADOTable1->deleteRecord(); });
     QCOMPARE(fx.dialogs.shown.size(), 1);
-    QVERIFY2(fx.dialogs.texts()[0].contains(QStringLiteral("FOREIGN KEY")), qPrintable(fx.dialogs.texts()[0]));
+    QCOMPARE(fx.dialogs.texts()[0], QStringLiteral("ADOTable1: Cannot delete this record: other records still refer to it. Delete those first."));
     fx.run([&] { f.ADOTable2->deleteRecord(); });
     QCOMPARE(fx.dialogs.shown.size(), 2);
     QCOMPARE(fx.rows("gl1"), qint64(2));
