@@ -120,6 +120,7 @@ private slots:
     void label3DLightsFromTheUpperLeft_data();
     void label3DLightsFromTheUpperLeft();
     void label3DLinesAndText();
+    void label3DWrappedHeightHoldsEveryLine();
     void aboutPanel_data();
     void aboutPanel();
     void webLinkIsCreamWhilePressed();
@@ -213,6 +214,26 @@ void TestWindowFrame::label3DLinesAndText()
                       | boxOf(squeezed, QColor(128, 128, 128).darker(220).rgb());
     QVERIFY2(all.left() >= 0 && all.right() < squeezed.width() && all.width() > squeezed.width() - 12,
              qPrintable(QStringLiteral("%1..%2 of %3").arg(all.left()).arg(all.right()).arg(squeezed.width())));
+}
+
+// A layout gives a wrapped label the height it asks for at its width: every
+// line, with its copies, must be inside it, at any width.
+void TestWindowFrame::label3DWrappedHeightHoldsEveryLine()
+{
+    QWidget window;
+    Label3D *label = blockyLabel(QStringLiteral("HI IH HI\r\nIH HI IH\r\n"), Label3D::Effect::Raised, &window);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const QColor ground(128, 128, 128);
+    for (int width = 120; width <= 700; width += 9) {
+        label->resize(width, 1000);
+        const QImage img = render(*label);
+        const QRect ink = boxOf(img, qRgb(0, 0, 0)) | boxOf(img, ground.lighter(170).rgb())
+                          | boxOf(img, ground.darker(220).rgb());
+        QVERIFY2(ink.right() < width && label->heightForWidth(width) > ink.bottom(),
+                 qPrintable(QStringLiteral("width %1: ink to %2, height %3")
+                                .arg(width).arg(ink.bottom()).arg(label->heightForWidth(width))));
+    }
 }
 
 void TestWindowFrame::aboutPanel_data()

@@ -50,6 +50,18 @@ QSize Label3D::minimumSizeHint() const
     return wordWrap() ? QLabel::minimumSizeHint() : QSize(2 * depth() + 1, sizeHint().height());
 }
 
+int Label3D::heightForWidth(int width) const
+{
+    if (!wordWrap())
+        return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int d = depth();
+    const int room = qMax(1, width - m.left() - m.right() - 2 * d);
+    const QRect r = QFontMetrics(font()).boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX),
+                                                      int(alignment()) | Qt::TextWordWrap, drawnText());
+    return r.height() + 2 * d + m.top() + m.bottom();
+}
+
 void Label3D::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

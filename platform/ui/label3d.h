@@ -28,6 +28,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A wrapped text is wrapped in the room its copies leave, and the
+    // height counts them.
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
