@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
@@ -69,6 +70,14 @@ void TempDb::exec(const QString &sql) const
     if (rc != SQLITE_OK)
         throw std::runtime_error("sql failed: " + msg);
 }
+
+CurrentDir::CurrentDir(const QString &dir) : old_(QDir::currentPath())
+{
+    if (!QDir::setCurrent(dir))
+        throw std::runtime_error("cannot enter " + dir.toStdString());
+}
+
+CurrentDir::~CurrentDir() { QDir::setCurrent(old_); }
 
 QString errorOf(const std::function<void()> &f)
 {

@@ -44,6 +44,29 @@ private:
     QString path_;
 };
 
+// Makes dir the working directory for as long as it lives (the programs
+// look for their database there).
+class CurrentDir {
+public:
+    explicit CurrentDir(const QString &dir);
+    ~CurrentDir();
+    CurrentDir(const CurrentDir &) = delete;
+    CurrentDir &operator=(const CurrentDir &) = delete;
+
+private:
+    QString old_;
+};
+
+// A database made from SQL in a temporary folder that is the working
+// directory while it lives.
+class WorkingDb : public TempDb {
+public:
+    WorkingDb(const QString &schemaSql, const QString &fileName) : TempDb(schemaSql, fileName), in_(dir()) {}
+
+private:
+    CurrentDir in_;
+};
+
 // The message of the platform error that f throws; "" when it throws none.
 QString errorOf(const std::function<void()> &f);
 
