@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <array>
+#include <memory>
 
 using testsupport::Button;
 using testsupport::DialogScript;
@@ -58,6 +59,7 @@ struct Window {
     Window()
     {
         form.show();
+        QTest::mouseClick(form.LMDShapeLabelButton1, Qt::LeftButton); // "Дальше"
         QApplication::setActiveWindow(&form);
         shown = QTest::qWaitForWindowActive(&form);
     }
@@ -198,7 +200,14 @@ class TestInfusion : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    // The window opens its database from the working directory.
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        db_ = std::make_unique<testsupport::WorkingDb>(testsupport::readFile(QFINDTESTDATA("../schema.sql")),
+                                                       QStringLiteral("Mestaval.mdb"));
+    }
+    void cleanupTestCase() { db_.reset(); }
 
     void layoutAndTexts();
     void fitsTheWorkingPage();
@@ -216,6 +225,9 @@ private slots:
     void freshWindowAndClear();
     void agreesWithIndependentComputation();
     void render();
+
+private:
+    std::unique_ptr<testsupport::WorkingDb> db_;
 };
 
 void TestInfusion::layoutAndTexts()
@@ -345,14 +357,11 @@ void TestInfusion::layoutAndTexts()
 // caption must still show whole, inside the tab, over no other control.
 void TestInfusion::fitsTheWorkingPage()
 {
-    TForm1 form;
-    auto *bar = new QWidget;
-    bar->setFixedHeight(41);
-    form.Panel2->layout()->addWidget(bar);
-    form.resize(688, 402);
-    form.show();
+    Window w;
+    TForm1 &form = w.form;
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.size(), QSize(688, 402));
+    QCOMPARE(form.Panel3->height(), 41);
 
     QWidget *sheet = form.TabSheet1;
     QList<QWidget *> controls;
