@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the suite and starts one program on a ready database.
 #   ./run.sh korvanel [data-folder]   (default data folder: ./data/korvanel)
+#   ./run.sh mestaval [data-folder]   (default data folder: ./data/mestaval)
 #   ./run.sh tirabon [data-folder]    (default data folder: ./data/tirabon)
 #   ./run.sh pelmar                   (its table lives beside the program)
 set -euo pipefail
 cd "$(dirname "$0")"
 prog="${1:-}"
 case "$prog" in
-  korvanel|tirabon|pelmar) ;;
-  *) echo "usage: ./run.sh korvanel|tirabon|pelmar [data-folder]" >&2; exit 2 ;;
+  korvanel|mestaval|tirabon|pelmar) ;;
+  *) echo "usage: ./run.sh korvanel|mestaval|tirabon|pelmar [data-folder]" >&2; exit 2 ;;
 esac
 bash scripts/build.sh
 
@@ -30,6 +31,7 @@ run_in() { # program, database file, data folder
 
 case "$prog" in
   korvanel) run_in korvanel Korvanel.mdb "${2:-data/korvanel}" ;;
+  mestaval) run_in mestaval Mestaval.mdb "${2:-data/mestaval}" ;;
   tirabon) run_in tirabon gluc.mdb "${2:-data/tirabon}" ;;
   pelmar)
     make_db pelmar/schema.sql build/pelmar/Pelmar.db
