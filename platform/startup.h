@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -14,5 +15,16 @@ namespace platform {
 // Otherwise the main window is shown and the message loop runs until it
 // ends; its result is returned.
 int runMainWindow(const std::function<QWidget *()> &createForms);
+
+// The same for a program whose one form is its main window.
+template <class Form>
+int runMainForm()
+{
+    std::unique_ptr<Form> form;
+    return runMainWindow([&] {
+        form = std::make_unique<Form>();
+        return form.get();
+    });
+}
 
 } // namespace platform

@@ -5,17 +5,11 @@
 #include "platform/guard.h"
 #include "platform/startup.h"
 
-#include <memory>
-
 namespace tirabon {
 
 int runMainForm()
 {
-    std::unique_ptr<TForm1> Form1;
-    return platform::runMainWindow([&] {
-        Form1 = std::make_unique<TForm1>();
-        return Form1.get();
-    });
+    return platform::runMainForm<TForm1>();
 }
 
 int run(int &argc, char **argv)

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
 using namespace platform::data;
 using testsupport::DialogScript;
@@ -38,10 +37,9 @@ const char *const kSeed =
     "INSERT INTO VREMIA(IDT, VREMIA, ML) VALUES (1, '1899-12-30 08:00:00', 100), (1, '1899-12-30 09:00:00', 150),"
     " (1, '1899-12-30 10:00:00', 75), (2, '1899-12-30 08:00:00', 200);";
 
-// The program's start, as its entry runs it, in dir; the loop ends as soon
+// The program's start as its entry runs it, in dir; the loop ends as soon
 // as it runs.
 struct StartUp {
-    std::unique_ptr<TForm1> Form1;
     DialogScript dialogs;
     int status = -1;
     bool shownInLoop = false;
@@ -55,15 +53,15 @@ struct StartUp {
         QTimer loopRuns;
         loopRuns.setSingleShot(true);
         QObject::connect(&loopRuns, &QTimer::timeout, [this] {
-            shownInLoop = Form1->isVisible();
-            criteriaInLoop = Form1->Panel1->isVisible() && !Form1->Panel2->isVisible();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *form = qobject_cast<TForm1 *>(w)) {
+                    shownInLoop = form->isVisible();
+                    criteriaInLoop = form->Panel1->isVisible() && !form->Panel2->isVisible();
+                }
             QCoreApplication::exit(0);
         });
         loopRuns.start(0);
-        status = platform::runMainWindow([this] {
-            Form1 = std::make_unique<TForm1>();
-            return Form1.get();
-        });
+        status = platform::runMainForm<TForm1>();
     }
 };
 
@@ -121,7 +119,7 @@ void TestOpnStartup::unfitDatabaseEndsTheStartUp()
     StartUp run(dir.path());
 
     QVERIFY(run.status != 0);
-    QVERIFY(!run.Form1);
+    QVERIFY(!run.shownInLoop);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QCOMPARE(run.dialogs.shown.size(), 1);
@@ -143,7 +141,8 @@ void TestOpnStartup::startUpOpensTheTablesAndQueries()
     QVERIFY(run.shownInLoop);
     QVERIFY(run.criteriaInLoop);
 
-    TForm1 &f = *run.Form1;
+    testsupport::CurrentDir in(db.dir());
+    TForm1 f;
     for (DataSet *set : std::initializer_list<DataSet *>{f.ADOTable1, f.ADOTable2, f.ADOTable3, f.ADOQuery1,
                                                          f.ADOQuery2})
         QVERIFY2(set->isActive(), qPrintable(set->objectName()));
