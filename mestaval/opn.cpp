@@ -6,6 +6,7 @@
 #include "platform/ui/exitprompt.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/label3d.h"
+#include "platform/ui/pagecontrol.h"
 #include "platform/ui/pageswitch.h"
 #include "platform/ui/shapebutton.h"
 #include "platform/ui/webbutton.h"
@@ -180,16 +181,11 @@ void TForm1::buildWorkingPage()
     PageControl1 = new QTabWidget(Panel2);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
-    const auto sheet = [this](const char *name, const QString &caption) {
-        auto *w = new QWidget;
-        w->setObjectName(QString::fromLatin1(name));
-        PageControl1->addTab(w, caption);
-        return w;
-    };
-    TabSheet1 = sheet("TabSheet1", QStringLiteral("Расчет инфузии"));
-    TabSheet2 = sheet("TabSheet2", QStringLiteral("Суточный и почасовой диурез"));
-    TabSheet3 = sheet("TabSheet3", QStringLiteral("Об авторе"));
-    PageControl1->setCurrentWidget(TabSheet1);
+    platform::ui::addSheets(PageControl1, {
+        {&TabSheet1, "TabSheet1", QStringLiteral("Расчет инфузии")},
+        {&TabSheet2, "TabSheet2", QStringLiteral("Суточный и почасовой диурез")},
+        {&TabSheet3, "TabSheet3", QStringLiteral("Об авторе")},
+    });
     v->addWidget(PageControl1, 1);
 
     buildBottomBar();
