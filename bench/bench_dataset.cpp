@@ -1,6 +1,11 @@
 // Opens a table of 100,000 rows (in stored order, then ordered by a name in
 // the user's locale) and runs a one-row parameterised query 10,000 times;
-// prints the medians and the peak memory.
+// prints the medians and the peak memory, beside the bare SQLite C API doing
+// the same: the statements the table ran (captured as it ran them) stepped
+// over every row, and the query prepared once and run with a new parameter
+// each time. Never fails on time.
+
+#include "benchsupport.h"
 
 #include "platform/data/connection.h"
 #include "platform/data/query.h"
@@ -12,18 +17,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace platform::data;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+
+constexpr int kRows = 100000;
+constexpr int kOpens = 7;
+constexpr int kSortedOpens = 3;
+constexpr int kQueries = 10000;
 
 void makeDatabase(const QString &path, int rows)
 {
@@ -64,12 +69,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
-    const int kRows = 100000;
     makeDatabase(path, kRows);
 
+    bench::statements::install();
     Connection conn(path);
     std::vector<double> opens;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kOpens; ++i) {
+        bench::statements::setPhase(i == 0 ? QStringLiteral("open") : QString());
         Table t(&conn, QStringLiteral("r"));
         QElapsedTimer timer;
         timer.start();
@@ -79,11 +85,12 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    std::vector<double> sorted;
+    std::vector<double> sorted, rawOpens, rawSorted;
     {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         Connection ru(path);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kSortedOpens; ++i) {
+            bench::statements::setPhase(i == 0 ? QStringLiteral("sorted") : QString());
             Table t(&ru, QStringLiteral("r"));
             t.setIndexFieldNames(QStringLiteral("Fio"));
             QElapsedTimer timer;
@@ -91,6 +98,11 @@ int main(int argc, char **argv)
             t.open();
             sorted.push_back(timer.nsecsElapsed() / 1e6);
         }
+        bench::statements::setPhase(QString());
+        for (int i = 0; i < kOpens; ++i)
+            rawOpens.push_back(bench::rawRead(path, bench::statements::selects(QStringLiteral("open"))).ms);
+        for (int i = 0; i < kSortedOpens; ++i)
+            rawSorted.push_back(bench::rawRead(path, bench::statements::selects(QStringLiteral("sorted"))).ms);
         QLocale::setDefault(QLocale::c());
     }
 
@@ -98,8 +110,8 @@ int main(int argc, char **argv)
     q.setSql({QStringLiteral("select (4.5 - K) * MASSA * 0.4, Na - Cl, DATA"), QStringLiteral("from r"),
               QStringLiteral("where ID =:ID")});
     std::vector<double> runs;
-    runs.reserve(10000);
-    for (int i = 0; i < 10000; ++i) {
+    runs.reserve(kQueries);
+    for (int i = 0; i < kQueries; ++i) {
         q.setParamValue(QStringLiteral("ID"), qlonglong(1 + (i * 7919) % kRows));
         QElapsedTimer timer;
         timer.start();
@@ -110,12 +122,42 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("open table of %d rows: median %.1f ms (7 runs)\n", kRows, median(opens));
-    std::printf("open table of %d rows ordered by name in Russian: median %.1f ms (3 runs)\n", kRows,
-                median(sorted));
-    std::printf("one-row parameterised query: median %.1f us (10000 runs)\n", median(runs));
-    std::printf("peak memory (max RSS): %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    // The same query on the C API: prepared once, as the connection keeps
+    // its statements, then bound, stepped and reset for each run.
+    std::vector<double> rawRuns;
+    rawRuns.reserve(kQueries);
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "select (4.5 - K) * MASSA * 0.4, Na - Cl, DATA from r where ID = ?", -1, &st, nullptr);
+        double sink = 0;
+        for (int i = 0; i < kQueries; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            sqlite3_bind_int64(st, 1, 1 + (i * 7919) % kRows);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sink += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1) + sqlite3_column_bytes(st, 2);
+            sqlite3_reset(st);
+            rawRuns.push_back(timer.nsecsElapsed() / 1e3);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (sink < 0)
+            return 1;
+    }
+
+    using bench::number;
+    auto ratio = [](double a, double b) { return QStringLiteral("ratio %1").arg(a / b, 0, 'f', 1); };
+    std::printf("\ndata set on %d rows (%s build); medians\n", kRows, BENCH_BUILD_TYPE);
+    bench::printRow(QString(), QStringLiteral("data set"), QStringLiteral("raw C API"));
+    bench::printRow(QStringLiteral("open the table (%1 runs)").arg(kOpens), number(median(opens), 1, "ms"),
+                    number(median(rawOpens), 1, "ms"), ratio(median(opens), median(rawOpens)));
+    bench::printRow(QStringLiteral("open it ordered by name in Russian (%1 runs)").arg(kSortedOpens),
+                    number(median(sorted), 1, "ms"), number(median(rawSorted), 1, "ms"),
+                    ratio(median(sorted), median(rawSorted)));
+    bench::printRow(QStringLiteral("one-row query (%1 runs)").arg(kQueries), number(median(runs), 1, "us"),
+                    number(median(rawRuns), 1, "us"), ratio(median(runs), median(rawRuns)));
+    bench::printRow(QStringLiteral("peak memory"), number(bench::peakMiB(), 1, "MiB"));
     return 0;
 }

@@ -1,24 +1,29 @@
 // How long "Считать" takes on a full register: one run of the derivation
 // query (close, then open for one result) with its 63 read-outs refreshed,
-// on a database of 10,000 results. Prints the figures; never fails on time.
+// on a database of 10,000 results; beside it the bare C API running the
+// query once prepared, and 63 plain labels taking the same number texts.
+// Prints the figures; never fails on time.
 //
 //   QT_QPA_PLATFORM=offscreen ./bench_korvanel_derive
+
+#include "benchsupport.h"
 
 #include "korvanel/derivation.h"
 #include "korvanel/resulttabs.h"
 #include "platform/data/connection.h"
 #include "platform/data/datasource.h"
 #include "platform/data/query.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/dbledlabel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
 #include <vector>
@@ -29,53 +34,7 @@ constexpr int kResults = 10000;
 constexpr int kPatients = 500;
 constexpr int kRuns = 300;
 
-void execOrDie(sqlite3 *db, const QString &sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sql failed: %s\n", err ? err : "?");
-        std::exit(1);
-    }
-}
-
-// The real schema, filled with plausible results.
-QString makeDatabase(const QTemporaryDir &dir)
-{
-    const QString schemaPath = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../korvanel/schema.sql"));
-    QFile schema(schemaPath);
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(schemaPath));
-        std::exit(1);
-    }
-    const QString path = dir.filePath(QStringLiteral("Korvanel.db"));
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    execOrDie(db, QString::fromUtf8(schema.readAll()));
-    execOrDie(db, QStringLiteral("begin"));
-    for (int p = 1; p <= kPatients; ++p)
-        execOrDie(db, QStringLiteral("insert into FIO_KALF (ID, FIO) values (%1, 'Больной %1')").arg(p));
-    QRandomGenerator rng(17);
-    auto r = [&](double lo, double hi) { return QString::number(lo + (hi - lo) * rng.generateDouble(), 'f', 2); };
-    for (int i = 1; i <= kResults; ++i) {
-        execOrDie(db, QStringLiteral(
-            "insert into INT1 (IDINT, DATA, K, Na, Cl, Mochevina, Ht, PO2, ABE, FioO2, Hb, ALT, AST, Bilnepr, Er,"
-            " MASSA, Gluc, Belok, Alb, SO2, HCO3, Voz, Ojog) values (%1, '2024-01-01 00:00:00', %2, %3, %4, %5, %6,"
-            " %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17, %18, %19, %20, %21, %22)")
-            .arg(1 + i % kPatients)
-            .arg(r(2.5, 6), r(120, 160), r(85, 115), r(3, 30), r(20, 55), r(50, 120), r(-10, 10), r(21, 90))
-            .arg(r(60, 170), r(0.1, 2), r(0.1, 2), r(5, 60), r(2, 6), r(40, 120), r(3, 25), r(40, 85))
-            .arg(r(20, 50), r(80, 100), r(15, 35), r(18, 90), r(1, 80)));
-    }
-    execOrDie(db, QStringLiteral("commit"));
-    sqlite3_close(db);
-    return path;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 } // namespace
 
@@ -83,7 +42,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString path = makeDatabase(dir);
+    const QString path = bench::makeKorvanelDatabase(dir.path(), kPatients, kResults);
 
     platform::data::Connection connection(path);
     platform::data::Query query(&connection);
@@ -132,6 +91,46 @@ int main(int argc, char **argv)
         bare.open();
         runBare.push_back(t.nsecsElapsed() / 1e6);
     }
+    // The C API: the query prepared once, then bound, stepped, read and
+    // reset; the 63 numbers written as the read-outs write them into 63
+    // plain labels (drawn later, as the read-outs are).
+    QWidget labelSheet;
+    std::vector<QLabel *> labels;
+    std::vector<int> labelColumns;
+    for (const korvanel::ReadoutRow &row : korvanel::readoutTable()) {
+        labels.push_back(new QLabel(&labelSheet));
+        labelColumns.push_back(QString::fromLatin1(row.column).mid(4).toInt() - 1000);
+    }
+    labelSheet.show();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = korvanel::derivationSql().join(QLatin1Char('\n')).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    std::vector<double> rawQuery, rawLabels;
+    std::vector<double> values(korvanel::kDerivationColumns);
+    for (int i = 0; i < kRuns; ++i) {
+        const qint64 id = 1 + rng.bounded(kResults);
+        QElapsedTimer t;
+        t.start();
+        sqlite3_bind_int64(st, 1, id);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < korvanel::kDerivationColumns; ++c)
+                values[c] = sqlite3_column_type(st, c) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(st, c);
+        sqlite3_reset(st);
+        rawQuery.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        for (size_t k = 0; k < labels.size(); ++k)
+            labels[k]->setText(std::isnan(values[labelColumns[k]]) ? QString()
+                                                                  : platform::text::formatGeneral(values[labelColumns[k]]));
+        rawLabels.push_back(t.nsecsElapsed() / 1e6);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
     std::printf("derivation query, %d results, %d runs of one result\n", kResults, kRuns);
     std::printf("  close + open, query alone:            median %.3f ms, max %.3f ms\n", median(runBare),
                 *std::max_element(runBare.begin(), runBare.end()));
@@ -140,5 +139,9 @@ int main(int argc, char **argv)
     std::printf("  ... and the visible tab repainted:    median %.3f ms, max %.3f ms\n", median(runPaint),
                 *std::max_element(runPaint.begin(), runPaint.end()));
     std::printf("  read-outs showing a value: %.1f per run\n", double(shown) / kRuns);
+    std::printf("  C API, query prepared once:           median %.3f ms\n", median(rawQuery));
+    std::printf("  63 plain labels given the same texts: median %.3f ms\n", median(rawLabels));
+    std::printf("  read-outs against C API + labels:     ratio %.1f\n",
+                median(run) / (median(rawQuery) + median(rawLabels)));
     return 0;
 }

@@ -1,0 +1,84 @@
+// Pelmar on a large table: from start to the window drawn and peak memory,
+// beside the bare SQLite C API running the statements the program ran
+// (captured as it ran them) and stepping every row. Every run is a fresh
+// process; the figures are medians. Prints the figures; never fails on time.
+//
+//   xvfb-run -s "-screen 0 1280x1024x24" ./bench_pelmar [--data DIR] [--runs N] [--rows N]
+
+#include "benchsupport.h"
+
+#include "unit2.h"
+
+#include "platform/guard.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] = "usage: bench_pelmar [--data DIR] [--runs N] [--rows N]\n";
+
+// One start of the program on the table in `folder`, as its main() does it.
+int programRun(int argc, char **argv, const QString &folder, const QString &statementsFile)
+{
+    bench::ProgramStart start;
+    platform::Application app(argc, argv);
+    const double appReady = start.ms();
+    TForm2 form(folder);
+    const double formReady = start.ms();
+    bench::FirstPaint window(&form, start.clock());
+    window.then = [&] {
+        start.windowDrawn();
+        bench::report("app_ready_ms", appReady);
+        bench::report("form_created_ms", formReady);
+        bench::report("window_drawn_ms", window.doneMs);
+        bench::report("peak_mib", bench::peakMiB());
+        bench::statements::save(statementsFile);
+        bench::endChild();
+    };
+    form.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0) {
+        if (qstrcmp(argv[2], "program") == 0)
+            return programRun(argc, argv, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        if (qstrcmp(argv[2], "raw") == 0)
+            bench::rawChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), {QStringLiteral("start")});
+        return 2;
+    }
+
+    QCoreApplication app(argc, argv);
+    const bench::Options o = bench::parseOptions(app.arguments().mid(1), {.runs = 5}, kUsage);
+    const QString folder = bench::pelmarFolder(o);
+    const QString db = QDir(folder).filePath(QStringLiteral("Pelmar.db"));
+    QTemporaryDir scratch;
+    const QString statementsFile = scratch.filePath(QStringLiteral("statements.json"));
+
+    const auto prog =
+        bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("program"), folder, statementsFile});
+    const auto raw = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    auto med = bench::medianOf;
+
+    using bench::number;
+    using bench::printRow;
+    const double drawn = med(prog, "window_drawn_ms");
+    const double rawStart = med(raw, "raw_start_ms");
+    std::printf("\nPelmar, %s (%s build, %s); medians of %d runs, each a fresh process\n", qPrintable(db),
+                BENCH_BUILD_TYPE, qPrintable(bench::platformName()), o.runs);
+    std::printf("  (before main(): %.0f ms; the times below count from main())\n", med(prog, "before_main_ms"));
+    printRow(QString(), QStringLiteral("program"), QStringLiteral("raw C API"));
+    printRow(QStringLiteral("application object ready"), number(med(prog, "app_ready_ms"), 0, "ms"));
+    printRow(QStringLiteral("window created (table open)"), number(med(prog, "form_created_ms"), 0, "ms"));
+    printRow(QStringLiteral("window drawn"), number(drawn, 0, "ms"), number(rawStart, 1, "ms"),
+             QStringLiteral("%1 rows; ratio %2").arg(med(raw, "raw_start_rows")).arg(drawn / rawStart, 0, 'f', 1));
+    printRow(QStringLiteral("peak memory"), number(med(prog, "peak_mib"), 1, "MiB"),
+             number(med(raw, "raw_peak_mib"), 1, "MiB"));
+    return 0;
+}
