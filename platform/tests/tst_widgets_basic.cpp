@@ -89,6 +89,10 @@ private slots:
     void bannerOpening();
     void bannerAdvancesByTimer();
     void bannerRenders();
+    void bannerFollowsChanges_data();
+    void bannerFollowsChanges();
+    void bannerLettersKeepTheirHoles();
+    void bannerRepaintsOnlyItself();
 
     void stringGridShowsEveryCellInItsColours();
 };
@@ -323,6 +327,107 @@ void TestWidgetsBasic::bannerRenders()
     QCOMPARE(behind.pixel(0, 0), background);
 
     QVERIFY(testsupport::saveSheet(QStringLiteral("render_text3dbanner.png"), {opening, front, edgeOn, behind}));
+}
+
+// A change made after frames were drawn shows as if the banner had been
+// made with it: nothing of the word's earlier text, font, colour or size
+// lingers in what it draws.
+void TestWidgetsBasic::bannerFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("text") << "text";
+    QTest::newRow("font") << "font";
+    QTest::newRow("colour") << "colour";
+    QTest::newRow("size") << "size";
+}
+
+void TestWidgetsBasic::bannerFollowsChanges()
+{
+    QFETCH(QString, change);
+    // Shown, as in a window: a hidden widget is told its size again at
+    // every grab, which would hide a stale drawing.
+    auto setUp = [](Text3DBanner &b) {
+        b.setActive(false);
+        b.setText("Monitor");
+        b.setFont(QFont("Liberation Sans"));
+        b.resize(400, 100);
+        b.show();
+        return QTest::qWaitForWindowExposed(&b);
+    };
+    auto apply = [&](Text3DBanner &b) {
+        if (change == "text")
+            b.setText("Alarm");
+        else if (change == "font")
+            b.setFont(QFont("Liberation Serif"));
+        else if (change == "colour")
+            b.setTextColor(Qt::yellow);
+        else
+            b.resize(250, 80);
+    };
+    Text3DBanner changed;
+    QVERIFY(setUp(changed));
+    const QImage before = bannerAt(changed, 100);
+    apply(changed);
+    const QImage after = render(changed);
+    QVERIFY(after != before);
+
+    Text3DBanner fresh;
+    QVERIFY(setUp(fresh));
+    apply(fresh);
+    QCOMPARE(after, bannerAt(fresh, 100));
+}
+
+// The holes of letters stay the ground's colour, seen from the front and
+// from behind, also for a letter between others.
+void TestWidgetsBasic::bannerLettersKeepTheirHoles()
+{
+    Text3DBanner banner;
+    banner.setActive(false);
+    banner.setText("OOO");
+    banner.resize(300, 120);
+    const QRgb background = banner.backgroundColor().rgb();
+    for (int frame : {banner.openingFrames(), banner.openingFrames() + banner.turnFrames() / 2}) {
+        const QImage img = bannerAt(banner, frame);
+        const QPoint centre(img.width() / 2, img.height() / 2);
+        QCOMPARE(img.pixel(centre), background);
+        // The ring of the middle letter lies on either side of its hole.
+        const int row = centre.y();
+        QVERIFY(countPixels(img, QRect(centre.x() - 40, row, 35, 1), reddish) > 0);
+        QVERIFY(countPixels(img, QRect(centre.x() + 5, row, 35, 1), reddish) > 0);
+    }
+}
+
+// A frame repaints the banner, not the bar it sits on.
+void TestWidgetsBasic::bannerRepaintsOnlyItself()
+{
+    class PaintCounter : public QObject {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    QWidget bar;
+    bar.resize(300, 60);
+    auto *banner = new Text3DBanner(&bar);
+    banner->setActive(false);
+    banner->setText("Monitor");
+    banner->setGeometry(1, 1, 120, 47);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCoreApplication::processEvents();
+
+    PaintCounter barPaints, bannerPaints;
+    bar.installEventFilter(&barPaints);
+    banner->installEventFilter(&bannerPaints);
+    for (int i = 0; i < 5; ++i) {
+        banner->advance();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(bannerPaints.paints >= 1);
+    QCOMPARE(barPaints.paints, 0);
 }
 
 void TestWidgetsBasic::stringGridShowsEveryCellInItsColours()

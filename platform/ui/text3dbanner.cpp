@@ -79,6 +79,7 @@ Text3DBanner::Text3DBanner(QWidget *parent) : QWidget(parent)
 void Text3DBanner::setText(const QString &text)
 {
     m_text = text;
+    m_shape.valid = false;
     setAccessibleDescription(text);
     update();
 }
@@ -86,6 +87,7 @@ void Text3DBanner::setText(const QString &text)
 void Text3DBanner::setTextColor(const QColor &c)
 {
     m_textColor = c;
+    m_shape.valid = false;
     update();
 }
 
@@ -149,131 +151,243 @@ QSize Text3DBanner::sizeHint() const
     return {320, 80};
 }
 
-void Text3DBanner::paintEvent(QPaintEvent *)
+void Text3DBanner::resizeEvent(QResizeEvent *event)
 {
-    QPainter p(this);
-    p.fillRect(rect(), m_background);
-    if (m_text.isEmpty() || width() <= 0 || height() <= 0)
-        return;
+    m_shape.valid = false;
+    QWidget::resizeEvent(event);
+}
 
-    const double progress = openingProgressAtFrame(m_frame);
-    if (progress <= 0.0)
-        return;
+void Text3DBanner::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_shape.valid = false;
+    QWidget::changeEvent(event);
+}
 
-    // The outline at a fixed size, centred on the origin; scaled at projection.
-    QFont f = font();
-    f.setPixelSize(100);
-    QPainterPath outline;
-    outline.addText(0, 0, f, m_text);
-    const QRectF box = outline.boundingRect();
-    if (box.isEmpty())
-        return;
-    outline.translate(-box.center());
-    const double h = box.height();
-    const double depth = kDepth * h;
-    // Eye distance: twice the word's width shows the perspective while the
-    // near end of the turning word grows by a third at most.
-    const double eye = 2.0 * (box.width() + depth);
-    const double cosP = std::cos(qDegreesToRadians(kTilt));
-    const double sinP = std::sin(qDegreesToRadians(kTilt));
+// Turn about the vertical axis, tilt towards the viewer, then perspective;
+// in units of the outline, relative to the widget's centre.
+namespace {
 
-    // Turn about the vertical axis, tilt towards the viewer, then perspective;
-    // in units of the outline, relative to the widget's centre.
-    auto project = [&](double x, double y, double z, double cosT, double sinT) {
+struct View {
+    double eye, cosT, sinT, cosP, sinP;
+    QPointF operator()(double x, double y, double z) const
+    {
         const double x1 = x * cosT + z * sinT;
         const double z1 = -x * sinT + z * cosT;
         const double y2 = y * cosP - z1 * sinP;
         const double z2 = y * sinP + z1 * cosP;
         const double k = eye / (eye + z2);
-        return QPointF(x1 * k, y2 * k);
-    };
+        return {x1 * k, y2 * k};
+    }
+};
+
+View view(double eye, double cosT, double sinT)
+{
+    static const double cosP = std::cos(qDegreesToRadians(kTilt));
+    static const double sinP = std::sin(qDegreesToRadians(kTilt));
+    return {eye, cosT, sinT, cosP, sinP};
+}
+
+} // namespace
+
+const Text3DBanner::Shape &Text3DBanner::shape()
+{
+    if (m_shape.valid)
+        return m_shape;
+    Shape &s = m_shape;
+    s = Shape();
+    s.valid = true;
+    if (m_text.isEmpty() || width() <= 0 || height() <= 0)
+        return s;
+
+    // The outline at a fixed size, centred on the origin; scaled at projection.
+    QFont f = font();
+    f.setPixelSize(100);
+    s.outline.addText(0, 0, f, m_text);
+    const QRectF box = s.outline.boundingRect();
+    if (box.isEmpty())
+        return s;
+    s.outline.translate(-box.center());
+    s.height = box.height();
+    s.depth = kDepth * s.height;
+    // Eye distance: twice the word's width shows the perspective while the
+    // near end of the turning word grows by a third at most.
+    s.eye = 2.0 * (box.width() + s.depth);
 
     // The size of the word at rest, shrunk where needed so that no angle of
     // the turn reaches past the widget's edges.
-    double scale = std::min(height() * kHeightShare / h, width() * kWidthShare / box.width());
-    {
-        double reachX = 0.0, reachY = 0.0;
-        for (int deg = 0; deg < 360; deg += 5) {
-            const double a = qDegreesToRadians(double(deg));
-            for (double x : {box.left() - box.center().x(), box.right() - box.center().x()})
-                for (double y : {-h / 2, h / 2})
-                    for (double z : {0.0, depth}) {
-                        const QPointF q = project(x, y, z, std::cos(a), std::sin(a));
-                        reachX = std::max(reachX, std::abs(q.x()));
-                        reachY = std::max(reachY, std::abs(q.y()));
-                    }
-        }
-        scale = std::min({scale, 0.48 * width() / reachX, 0.48 * height() / reachY});
+    s.scale = std::min(height() * kHeightShare / s.height, width() * kWidthShare / box.width());
+    double reachX = 0.0, reachY = 0.0;
+    for (int deg = 0; deg < 360; deg += 5) {
+        const double a = qDegreesToRadians(double(deg));
+        const View v = view(s.eye, std::cos(a), std::sin(a));
+        for (double x : {-box.width() / 2, box.width() / 2})
+            for (double y : {-s.height / 2, s.height / 2})
+                for (double z : {0.0, s.depth}) {
+                    const QPointF q = v(x, y, z);
+                    reachX = std::max(reachX, std::abs(q.x()));
+                    reachY = std::max(reachY, std::abs(q.y()));
+                }
+    }
+    s.scale = std::min({s.scale, 0.48 * width() / reachX, 0.48 * height() / reachY});
+    // About one layer per pixel of depth keeps the sides solid; they shade
+    // from dark at the far face to lighter at the near one.
+    s.layers = std::clamp(int(std::ceil(s.depth * s.scale)), 4, 48);
+    const QColor far = m_textColor.darker(260);
+    const QColor near = m_textColor.darker(170);
+    for (int n = s.layers; n >= 1; --n) {
+        const double t = double(n) / s.layers; // 1 at the far face
+        s.sides.emplace_back(QColor::fromRgbF(near.redF() + (far.redF() - near.redF()) * t,
+                                              near.greenF() + (far.greenF() - near.greenF()) * t,
+                                              near.blueF() + (far.blueF() - near.blueF()) * t));
+    }
+    s.face = QBrush(m_textColor);
+    s.rim = QPen(m_textColor.darker(140), 1.0);
+    flatten(s.outline, true, s.flat);
+    return s;
+}
+
+void Text3DBanner::flatten(const QPainterPath &path, bool byLetter, Flat &out) const
+{
+    // Curves become lines a quarter pixel apart at most where the turn
+    // draws the word largest (its near end, a third larger).
+    const double fine = 2.0 * 1.34 * m_shape.scale * devicePixelRatioF();
+    QList<QPolygonF> subpaths = path.toSubpathPolygons(QTransform::fromScale(fine, fine));
+    subpaths.removeIf([](const QPolygonF &sub) { return sub.size() < 2; });
+    out = Flat();
+
+    // A subpath inside another one's bounds is a hole (or an island in a
+    // hole) of the largest subpath around it: together they make a letter.
+    // A scattered outline has no letters to speak of: it is filled whole,
+    // so that where its pieces cross they cancel as they do in one path.
+    const qsizetype n = subpaths.size();
+    std::vector<QRectF> bounds(n);
+    for (qsizetype i = 0; i < n; ++i)
+        bounds[i] = subpaths[i].boundingRect();
+    auto area = [&](qsizetype i) { return bounds[i].width() * bounds[i].height(); };
+    std::vector<qsizetype> letterOf(n, 0);
+    for (qsizetype i = 0; i < n && byLetter; ++i) {
+        letterOf[i] = i;
+        for (qsizetype j = 0; j < n; ++j)
+            if (area(j) > area(letterOf[i]) && bounds[j].contains(bounds[i]))
+                letterOf[i] = j;
     }
 
-    const double theta = qDegreesToRadians(angleAtFrame(m_frame));
-    const double cosT = std::cos(theta), sinT = std::sin(theta);
-    const QPointF centre(width() / 2.0, height() / 2.0);
-
-    const double scatter = kScatter * h * (1.0 - progress) * (1.0 - progress);
-    // The scattered outline once; only the depth differs per layer.
-    QPainterPath base = outline;
-    if (scatter > 0.0) {
-        for (int i = 0; i < base.elementCount(); ++i) {
-            const QPainterPath::Element e = base.elementAt(i);
-            base.setElementPositionAt(i, e.x + scatter * jitter(2 * i),
-                                      e.y + scatter * jitter(2 * i + 1));
-        }
-    }
-    auto layer = [&](double z) {
-        QPainterPath path = base;
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
-            const QPointF s = centre + scale * project(e.x, e.y, z, cosT, sinT);
-            path.setElementPositionAt(i, s.x(), s.y());
-        }
-        return path;
+    // Adds a subpath, closed, to the points and the fill order; returns
+    // the index of its first point.
+    auto add = [&](const QPolygonF &sub) {
+        const int first = int(out.points.size());
+        for (const QPointF &pt : sub)
+            out.points << pt / fine;
+        if (out.points.back() != out.points[first])
+            out.points << out.points[first];
+        const int begin = int(out.order.size());
+        for (int k = first; k < int(out.points.size()); ++k)
+            out.order.push_back(k);
+        out.rims.emplace_back(begin, int(out.order.size()));
+        return first;
     };
-
-    // While fading in, the layers are drawn opaque into a buffer that is then
-    // laid on at the opening's opacity, so the sides do not shine through.
-    QImage buffer;
-    QPainter bufferPainter;
-    QPainter *q = &p;
-    if (progress < 1.0) {
-        const qreal dpr = devicePixelRatioF();
-        buffer = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        buffer.setDevicePixelRatio(dpr);
-        buffer.fill(Qt::transparent);
-        bufferPainter.begin(&buffer);
-        q = &bufferPainter;
+    for (qsizetype letter = 0; letter < n; ++letter) {
+        if (letterOf[letter] != letter)
+            continue;
+        const int start = add(subpaths[letter]);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i != letter && letterOf[i] == letter) {
+                add(subpaths[i]);
+                out.order.push_back(start);
+            }
+        }
+        out.letterEnds.push_back(int(out.order.size()));
     }
-    q->setRenderHint(QPainter::Antialiasing);
-    q->setPen(Qt::NoPen);
+}
 
-    // About one layer per pixel of depth keeps the sides solid.
-    const int layers = std::clamp(int(std::ceil(depth * scale)), 4, 48);
+void Text3DBanner::project(const Flat &flat, double z, double cosT, double sinT)
+{
+    const View v = view(m_shape.eye, cosT, sinT);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    const double scale = m_shape.scale;
+    m_layer.resize(qsizetype(flat.order.size()));
+    QPointF *out = m_layer.data();
+    for (int i : flat.order) {
+        const QPointF &e = flat.points[i];
+        *out++ = centre + scale * v(e.x(), e.y(), z);
+    }
+}
+
+void Text3DBanner::drawWord(QPainter &q, const Flat &flat, double cosT, double sinT)
+{
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setPen(Qt::NoPen);
+    const Shape &s = m_shape;
     // Paint from the far face to the near one: the front face is near while
     // it looks at the viewer, the back face (mirrored letters) otherwise.
     const bool frontNear = cosT >= 0.0;
-    const QColor side = m_textColor.darker(260);
-    const QColor sideNear = m_textColor.darker(170);
-    for (int n = layers; n >= 1; --n) {
-        const double t = double(n) / layers; // 1 at the far face
-        const double z = frontNear ? depth * t : depth * (1.0 - t);
-        const QColor c = QColor::fromRgbF(
-            sideNear.redF() + (side.redF() - sideNear.redF()) * t,
-            sideNear.greenF() + (side.greenF() - sideNear.greenF()) * t,
-            sideNear.blueF() + (side.blueF() - sideNear.blueF()) * t);
-        q->fillPath(layer(z), c);
+    for (int i = 0; i < s.layers; ++i) {
+        const double t = double(s.layers - i) / s.layers; // 1 at the far face
+        project(flat, frontNear ? s.depth * t : s.depth * (1.0 - t), cosT, sinT);
+        q.setBrush(s.sides[i]);
+        fillLetters(q, flat);
     }
-    const QPainterPath face = layer(frontNear ? 0.0 : depth);
-    q->fillPath(face, m_textColor);
-    // A thin rim keeps the letters readable against their own sides.
-    q->setPen(QPen(m_textColor.darker(140), 1.0));
-    q->setBrush(Qt::NoBrush);
-    q->drawPath(face);
+    project(flat, frontNear ? 0.0 : s.depth, cosT, sinT);
+    q.setBrush(s.face);
+    fillLetters(q, flat);
+    // A thin rim keeps the letters readable against their own sides: each
+    // subpath on its own, not the steps that join a letter's subpaths.
+    q.setPen(s.rim);
+    q.setBrush(Qt::NoBrush);
+    for (const auto &[begin, end] : flat.rims)
+        q.drawPolyline(m_layer.constData() + begin, end - begin);
+}
 
-    if (q == &bufferPainter) {
-        bufferPainter.end();
-        p.setOpacity(progress);
-        p.drawImage(0, 0, buffer);
+void Text3DBanner::fillLetters(QPainter &q, const Flat &flat) const
+{
+    int begin = 0;
+    for (int end : flat.letterEnds) {
+        q.drawPolygon(m_layer.constData() + begin, end - begin, Qt::OddEvenFill);
+        begin = end;
     }
+}
+
+void Text3DBanner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    const double progress = openingProgressAtFrame(m_frame);
+    if (progress <= 0.0)
+        return;
+    const Shape &s = shape();
+    if (s.flat.points.isEmpty())
+        return;
+
+    const double theta = qDegreesToRadians(angleAtFrame(m_frame));
+    const double cosT = std::cos(theta), sinT = std::sin(theta);
+    if (progress >= 1.0) {
+        drawWord(p, s.flat, cosT, sinT);
+        return;
+    }
+
+    // The opening: the outline scattered, less at every frame. The layers
+    // are drawn opaque into a buffer that is then laid on at the opening's
+    // opacity, so the sides do not shine through.
+    const double scatter = kScatter * s.height * (1.0 - progress) * (1.0 - progress);
+    QPainterPath scattered = s.outline;
+    for (int i = 0; i < scattered.elementCount(); ++i) {
+        const QPainterPath::Element e = scattered.elementAt(i);
+        scattered.setElementPositionAt(i, e.x + scatter * jitter(2 * i), e.y + scatter * jitter(2 * i + 1));
+    }
+    Flat flat;
+    flatten(scattered, false, flat);
+    const qreal dpr = devicePixelRatioF();
+    if (m_fadeBuffer.size() != size() * dpr)
+        m_fadeBuffer = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_fadeBuffer.setDevicePixelRatio(dpr);
+    m_fadeBuffer.fill(Qt::transparent);
+    {
+        QPainter q(&m_fadeBuffer);
+        drawWord(q, flat, cosT, sinT);
+    }
+    p.setOpacity(progress);
+    p.drawImage(0, 0, m_fadeBuffer);
 }
 
 } // namespace platform::ui

@@ -4,10 +4,16 @@
 // rather than OpenGL, so it works without a GPU and under the offscreen
 // platform.
 
+#include <QBrush>
 #include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 namespace platform::ui {
 
@@ -62,8 +68,48 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The letters as straight-edged polygons, in the outline's own units.
+    // Each letter is filled as one polygon that goes round its outer edge
+    // and then each of its holes, stepping back to its start in between
+    // (the odd-even rule leaves the holes empty); one polygon per letter
+    // rather than per word keeps the rasteriser's work per pixel row small.
+    struct Flat {
+        QPolygonF points;                      // every subpath, closed
+        std::vector<int> order;                // indices into points, letter after letter
+        std::vector<int> letterEnds;           // where each letter ends in `order`
+        std::vector<std::pair<int, int>> rims; // each subpath's [begin, end) in `order`
+    };
+    // What every frame is drawn from; built once per text, font, colour and
+    // size, since making the outline and fitting it to the widget cost more
+    // than drawing a frame.
+    struct Shape {
+        bool valid = false;
+        QPainterPath outline; // the letters at a fixed size, centred on the origin
+        Flat flat;            // the same, flattened finely enough for the widget's size
+        double height = 0;
+        double depth = 0;
+        double eye = 0;
+        double scale = 0;     // outline units to pixels
+        // Layers of the sides, from the far face to the near one, with
+        // their colours; made once so that a frame allocates nothing.
+        int layers = 0;
+        std::vector<QBrush> sides;
+        QBrush face;
+        QPen rim;
+    };
+    const Shape &shape();
+    void flatten(const QPainterPath &path, bool byLetter, Flat &out) const;
+    void drawWord(QPainter &p, const Flat &flat, double cosT, double sinT);
+    void project(const Flat &flat, double z, double cosT, double sinT);
+    void fillLetters(QPainter &p, const Flat &flat) const;
+
+    Shape m_shape;
+    QPolygonF m_layer;   // one layer of the current frame, in pixels; reused
+    QImage m_fadeBuffer; // the opening's frames before they are laid on
     QString m_text;
     QColor m_textColor{Qt::red};
     QColor m_background{Qt::black};
