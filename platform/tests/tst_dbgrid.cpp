@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -156,6 +157,7 @@ private slots:
     void insertKeyAndDownOnLastRow_data();
     void insertKeyAndDownOnLastRow();
     void doubleClickAnywhereInGrid();
+    void reopenUnderOpenEditor();
     void wrappedTitlesAndScrollBars();
     void renderAndLook();
     void stringGrid();
@@ -934,6 +936,35 @@ void TestDbGrid::doubleClickAnywhereInGrid()
     QCOMPARE(f.editor()->text(), QStringLiteral("Al"));
     QTest::mouseDClick(f.grid.viewport(), Qt::RightButton, {}, f.cellCenter(2, ColName));
     QCOMPARE(dbl.count(), 5); // the left button only
+}
+
+// A handler that closes and opens the data set while a cell is being typed
+// into (a reopen that drops the pending edit): the view lets go of the
+// editor with the rows, and the grid takes typing again afterwards.
+void TestDbGrid::reopenUnderOpenEditor()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor called with an editor")));
+    Fixture f;
+    QVERIFY(f.shown);
+    QObject::connect(&f.grid, &DbGrid::dblClicked, &f.table, [&] {
+        f.table.close();
+        f.table.open();
+    });
+    f.click(1, ColName);
+    f.type(QStringLiteral("Al"));
+    QVERIFY(f.editor());
+    QTest::mouseDClick(f.editor(), Qt::LeftButton, {}, QPoint(3, 3));
+    QCoreApplication::processEvents();
+    QVERIFY(!f.editor());
+    QCOMPARE(f.table.state(), DataSetState::Browse);
+    QCOMPARE(f.cell(1, ColName), QStringLiteral("Bob"));
+
+    f.click(2, ColName);
+    f.type(QStringLiteral("Z"));
+    QVERIFY(f.editor());
+    f.key(Qt::Key_Return);
+    QCOMPARE(f.table.state(), DataSetState::Edit);
+    QCOMPARE(f.cell(2, ColName), QStringLiteral("Z"));
 }
 
 void TestDbGrid::wrappedTitlesAndScrollBars()

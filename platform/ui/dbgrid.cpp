@@ -83,6 +83,15 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     connect(model_, &DbGridModel::synced, this, &DbGrid::syncCurrent);
     connect(model_, &DbGridModel::synced, this, &DbGrid::scheduleRowResize);
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::applyColumnWidths);
+    // The view lets go of the editors of a reset model, or of rows removed
+    // (a data set closed under an open cell), itself: ours is no longer its
+    // own to close.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &DbGrid::forgetEditor);
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                if (editor_ && editIndex_.row() >= first && editIndex_.row() <= last)
+                    forgetEditor();
+            });
     connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
         if (accessibleName().isEmpty() || accessibleName() == autoAccessibleName_) {
             setAccessibleName(name);
@@ -528,6 +537,12 @@ bool DbGrid::finishEditor()
 void DbGrid::emitDblClicked()
 {
     platform::guarded([&] { emit dblClicked(); });
+}
+
+void DbGrid::forgetEditor()
+{
+    editor_ = nullptr;
+    refusedEditor_ = nullptr;
 }
 
 void DbGrid::dropEditor()

@@ -108,6 +108,7 @@ private:
     bool finishEditor();
     void emitDblClicked();
     void dropEditor();
+    void forgetEditor();
     // Moves the data set to the record shown in view row `row` (the new-item
     // row: stores the pending row). False when the move was refused.
     bool goToRow(int row);
