@@ -259,12 +259,13 @@ void TForm2::DBGrid1KeyPress(QObject *, QChar &key)
 
 void TForm2::DBGrid1DblClick(QObject *)
 {
-    // A row being typed into is drawn with what is typed: the open cell
-    // hands its text over first (text the field refuses stops here).
-    if (Table1)
-        Table1->updateRecord();
+    // Emptied first: whatever fails below leaves no line of another patient.
     Series1->clear();
     Series2->clear();
+    // A row being typed into is drawn with what is typed: the open cell
+    // hands its text over (text the field refuses stops here).
+    if (Table1)
+        Table1->updateRecord();
 
     // All ten are read before anything is drawn: an empty day leaves the chart empty.
     std::array<double, kDays> days{};

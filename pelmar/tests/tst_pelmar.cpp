@@ -485,6 +485,8 @@ void TstPelmar::chartDrawsTextStillBeingTyped()
     LocaleScope scope{QLocale(QLocale::Russian, QLocale::Russia)};
     Fixture f;
     QVERIFY(f.shown);
+    f.clickChart(); // Petrov drawn
+    QCOMPARE(f.form->Series1->points(), pointsOf(kPetrov));
     f.click(1, ColD1 + 4); // Sidorov's fifth day, 1.8
     f.type(typed);
     QLineEdit *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -496,7 +498,10 @@ void TstPelmar::chartDrawsTextStillBeingTyped()
 
     QCOMPARE(f.dialogs.texts(), error.isEmpty() ? QStringList() : QStringList{error});
     if (qIsNaN(drawnD5)) {
+        // Neither Petrov's line nor the norm stays beside Sidorov's row.
         QVERIFY(f.form->Series1->points().isEmpty());
+        QVERIFY(f.form->Series2->points().isEmpty());
+        QVERIFY(f.form->Chart1->valuesLegendEntries().isEmpty());
     } else {
         QCOMPARE(f.form->Series1->count(), 10);
         QCOMPARE(f.form->Series1->at(4), QPointF(5, drawnD5));
