@@ -173,7 +173,17 @@ void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
     }
     order << QStringLiteral("rowid");
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    ResultSet rs = connection()->select(sql, params);
+    ResultSet rs;
+    try {
+        rs = connection()->select(sql, params);
+    } catch (const DatabaseError &e) {
+        // The open's read is the first to reach the table's own pages (the
+        // schema alone was read before): a damaged one is reported with the
+        // file it lies in.
+        if (isActive())
+            throw;
+        cannotOpen(e.message());
+    }
     QHash<qlonglong, QHash<int, QVariant>> readAs;
     rows.reserve(rs.rows.size());
     keys.reserve(rs.rows.size());

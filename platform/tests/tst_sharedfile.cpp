@@ -398,22 +398,41 @@ void TestSharedFile::fileThatCannotBeWritten()
 void TestSharedFile::missingTableOrColumn_data()
 {
     QTest::addColumn<QString>("schema");
+    QTest::addColumn<bool>("damaged"); // the table's first page overwritten
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no table") << "CREATE TABLE other (x);" << "the table does not exist";
-    QTest::newRow("no column") << "CREATE TABLE p (Num INTEGER PRIMARY KEY, Name TEXT, age REAL);"
+    QTest::newRow("no table") << "CREATE TABLE other (x);" << false << "the table does not exist";
+    QTest::newRow("no column") << "CREATE TABLE p (Num INTEGER PRIMARY KEY, Name TEXT, age REAL);" << false
                                << "it has no column \"D1\"";
-    QTest::newRow("two columns") << "CREATE TABLE p (Num INTEGER PRIMARY KEY, Name TEXT);"
+    QTest::newRow("two columns") << "CREATE TABLE p (Num INTEGER PRIMARY KEY, Name TEXT);" << false
                                  << "it has no columns \"age\", \"D1\"";
     QTest::newRow("names in other case") << "CREATE TABLE P (num INTEGER PRIMARY KEY, NAME TEXT, AGE REAL, d1 REAL);"
-                                         << "";
+                                         << false << "";
+    // The schema reads well; the rows do not, first at the open's read.
+    QTest::newRow("damaged table page")
+        << "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, age REAL, D1 REAL);"
+           "INSERT INTO p (Name, age) VALUES ('Ivanov', 50);"
+        << true << "database disk image is malformed";
 }
 
 void TestSharedFile::missingTableOrColumn()
 {
     QFETCH(QString, schema);
+    QFETCH(bool, damaged);
     QFETCH(QString, cause);
     testsupport::TempDb db(schema);
     QFile f(db.path());
+    if (damaged) {
+        qint64 page = 0, pageSize = 0;
+        {
+            Connection c(db.path());
+            page = c.select(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'p'")).rows[0][0].toLongLong();
+            pageSize = c.select(QStringLiteral("PRAGMA page_size")).rows[0][0].toLongLong();
+        }
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((page - 1) * pageSize));
+        f.write(QByteArray(int(pageSize), '\x5a'));
+        f.close();
+    }
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     f.close();
