@@ -4,6 +4,7 @@
 #include "platform/data/datasource.h"
 #include "platform/errors.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace platform::data {
@@ -88,6 +89,15 @@ void Table::prepareOpen()
         cannotOpen(QStringLiteral("it has no column %1").arg(missing.front()));
     if (!missing.isEmpty())
         cannotOpen(QStringLiteral("it has no columns %1").arg(missing.join(QStringLiteral(", "))));
+
+    // Only AUTOINCREMENT keeps SQLite from giving a new row the number of
+    // the last row deleted.
+    static const QRegularExpression autoIncrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const ResultSet rs = connection()->select(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        {tableName_});
+    rowidReusable_ = rs.rows.empty() || !autoIncrement.match(rs.rows.front().value(0).toString()).hasMatch();
 }
 
 QStringList Table::storedColumns() const
@@ -229,20 +239,41 @@ void Table::writeInsert(Record &rec, QVariant &key)
     key = qlonglong(connection()->lastInsertRowId());
 }
 
+bool Table::checkedOnWrite(int fieldIndex, bool changed) const
+{
+    const Field *f = field(fieldIndex);
+    if (f->isCalculated())
+        return false;
+    // Where a number can come back, the row is known by every value read
+    // (the key field's too, when it is a column of its own).
+    if (rowidReusable_)
+        return true;
+    return changed && f->kind() != FieldKind::AutoInc;
+}
+
+QString Table::checkOf(int fieldIndex) const
+{
+    // Byte for byte: a column declared COLLATE NOCASE would take "ivanov"
+    // for the "Ivanov" another copy stored.
+    return QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(q(field(fieldIndex)->fieldName()));
+}
+
 void Table::writeUpdate(const Record &old, const Record &rec, const QVariant &key)
 {
     QStringList sets, checks;
     QVariantList setValues, readValues;
     for (int i = 0; i < fieldCount(); ++i) {
         const Field *f = field(i);
-        if (f->isCalculated() || f->kind() == FieldKind::AutoInc)
-            continue;
-        if (sameStoredValue(storedForm(rec[i]), storedForm(old[i])))
-            continue;
-        sets << q(f->fieldName()) + QStringLiteral(" = ?");
-        setValues << rec[i];
-        checks << QStringLiteral(" AND %1 IS ?").arg(q(f->fieldName()));
-        readValues << readValue(old, i, key);
+        const bool changed = !f->isCalculated() && f->kind() != FieldKind::AutoInc
+            && !sameStoredValue(storedForm(rec[i]), storedForm(old[i]));
+        if (changed) {
+            sets << q(f->fieldName()) + QStringLiteral(" = ?");
+            setValues << rec[i];
+        }
+        if (checkedOnWrite(i, changed)) {
+            checks << checkOf(i);
+            readValues << readValue(old, i, key);
+        }
     }
     if (sets.isEmpty())
         return;
@@ -256,10 +287,9 @@ void Table::writeDelete(const Record &old, const QVariant &key)
     QString checks;
     QVariantList params{key};
     for (int i = 0; i < fieldCount(); ++i) {
-        const Field *f = field(i);
-        if (f->isCalculated() || f->kind() == FieldKind::AutoInc)
+        if (!checkedOnWrite(i, true))
             continue;
-        checks += QStringLiteral(" AND %1 IS ?").arg(q(f->fieldName()));
+        checks += checkOf(i);
         params << readValue(old, i, key);
     }
     try {

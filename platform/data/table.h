@@ -34,7 +34,9 @@ protected:
     // Writes the changed fields only, and only while the stored row still
     // holds the values read for them; a delete, while it holds every value
     // read. Otherwise "Row cannot be located for updating...": another copy
-    // of the program changed or deleted the row since it was read.
+    // of the program changed or deleted the row since it was read. In a
+    // table without AUTOINCREMENT a new row may take a deleted row's number:
+    // there a store too compares every value read.
     void writeUpdate(const Record &old, const Record &rec, const QVariant &key) override;
     void writeDelete(const Record &old, const QVariant &key) override;
     bool reread(const QVariant &key, Record &rec) override;
@@ -51,6 +53,9 @@ private:
     // What the file held for a field of the row old when it was read.
     QVariant readValue(const Record &old, int fieldIndex, const QVariant &key) const;
     [[noreturn]] void cannotOpen(const QString &cause) const;
+    // Whether a store or delete compares the field with the value read.
+    bool checkedOnWrite(int fieldIndex, bool changed) const;
+    QString checkOf(int fieldIndex) const;
     void write(const QString &sql, const QVariantList &params, bool mustChange);
 
     QString tableName_;
@@ -59,6 +64,7 @@ private:
     QString indexField_;
     QString indexFields_;
     QVariant shownMasterValue_;
+    bool rowidReusable_ = true;
     // Stored values that their field shows otherwise (a decimal rounded to
     // four places, a date written in another form, text in a number
     // column), by row key and field index: a store compares the file with

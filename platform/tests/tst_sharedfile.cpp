@@ -54,7 +54,11 @@ struct Copy {
         }
         const QStringList kv = op.split(QLatin1Char('='));
         t.edit();
-        f(kv[0].toLatin1().constData())->setValue(kv[1].toDouble());
+        Field *field = f(kv[0].toLatin1().constData());
+        if (field->kind() == FieldKind::String)
+            field->setValue(kv[1]);
+        else
+            field->setValue(kv[1].toDouble());
         t.post();
     }
 };
@@ -161,6 +165,8 @@ class TestSharedFile : public QObject {
 private slots:
     void twoCopies_data();
     void twoCopies();
+    void staleRowNeverLandsOnAnother_data();
+    void staleRowNeverLandsOnAnother();
     void valuesThatReadOtherwiseAreNoChange_data();
     void valuesThatReadOtherwiseAreNoChange();
     void incrementRaceOfTwoProcesses();
@@ -229,6 +235,52 @@ void TestSharedFile::twoCopies()
         b.t.first();
         QCOMPARE(b.f("age")->asString() + QLatin1Char(' ') + b.f("D1")->asString(), stored);
     }
+}
+
+void TestSharedFile::staleRowNeverLandsOnAnother_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("other"); // what another copy stored meanwhile
+    QTest::addColumn<int>("row");       // the row copy B stands on
+    QTest::addColumn<QString>("op");    // what copy B then does
+    QTest::addColumn<QString>("stored"); // "Name age D1" of that row number in the file afterwards
+    const QString nocase = QStringLiteral(
+        "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE, age REAL, D1 REAL);"
+        "INSERT INTO p (Name, age) VALUES ('Ivanov', 50), ('Petrov', 60);");
+    QString reusable = nocase;
+    reusable.replace(QLatin1String(" AUTOINCREMENT"), QString()).replace(QLatin1String(" COLLATE NOCASE"), QString());
+    // A column that compares without case still holds another text.
+    QTest::newRow("store, text changed in case only")
+        << nocase << "UPDATE p SET Name = 'IVANOV' WHERE Num = 1" << 0 << "Name=Ivanov I." << "IVANOV 50 ";
+    QTest::newRow("delete, text changed in case only")
+        << nocase << "UPDATE p SET Name = 'IVANOV' WHERE Num = 1" << 0 << "delete" << "IVANOV 50 ";
+    // Without AUTOINCREMENT a new row takes the number of the last one deleted.
+    QTest::newRow("store, number taken by a new row")
+        << reusable << "DELETE FROM p WHERE Num = 2; INSERT INTO p (Name, age) VALUES ('Sidorov', 60)" << 1
+        << "D1=2" << "Sidorov 60 ";
+    // There every field read is compared, changed or not.
+    QTest::newRow("store of another field, number reusable")
+        << reusable << "UPDATE p SET age = 51 WHERE Num = 1" << 0 << "D1=2" << "Ivanov 51 ";
+}
+
+void TestSharedFile::staleRowNeverLandsOnAnother()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, other);
+    QFETCH(int, row);
+    QFETCH(QString, op);
+    QFETCH(QString, stored);
+    testsupport::TempDb db(schema);
+    Copy b(db.path());
+    b.t.moveTo(row);
+    const QVariant num = b.t.currentKey();
+    db.exec(other);
+
+    QCOMPARE(errorOf([&] { b.act(op); }), QStringLiteral("Table1: ") + kChanged);
+    const ResultSet rs = b.conn.select(QStringLiteral("SELECT Name, age, D1 FROM p WHERE Num = ?"), {num});
+    QCOMPARE(rs.rows.size(), size_t(1));
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(rs.rows[0][0].toString(), rs.rows[0][1].toString(), rs.rows[0][2].toString()),
+             stored);
 }
 
 void TestSharedFile::valuesThatReadOtherwiseAreNoChange_data()
