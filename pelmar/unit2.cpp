@@ -228,8 +228,10 @@ void TForm2::declareTable(Connection *connection)
     for (int d = 1; d <= kDays; ++d)
         add(QStringLiteral("D%1").arg(d).toLatin1().constData(), FieldKind::Float, 0, QString::number(d), 3,
             Qt::AlignHCenter);
-    // A stored row takes its place in name order.
+    // A stored row takes its place in name order: Russian names in Russian
+    // order, whatever the user's locale.
     Table1->setIndexFieldNames(QStringLiteral("Name"));
+    Table1->setSortLocale(QLocale(QLocale::Russian, QLocale::Russia));
     DataSource1->setDataSet(Table1);
 }
 

@@ -101,6 +101,12 @@ struct Fixture {
             QTest::keyClick(w ? w : grid(), c.toLatin1());
         }
     }
+    // Any script, a character at a time, to the focused widget.
+    void typeText(const QString &text)
+    {
+        for (QChar c : text)
+            testsupport::typeText(QApplication::focusWidget(), QString(c));
+    }
     void key(Qt::Key k)
     {
         QWidget *w = QApplication::focusWidget();
@@ -146,6 +152,7 @@ private slots:
     void typedCharacters_data();
     void typedCharacters();
     void newRowTakesItsPlaceInNameOrder();
+    void namesInRussianOrder_data();
     void namesInRussianOrder();
     void deleteAsksOnlyThePlatformQuestion_data();
     void deleteAsksOnlyThePlatformQuestion();
@@ -231,7 +238,7 @@ void TstPelmar::newRowTakesItsPlaceInNameOrder()
     f.navigate(NavButton::Insert);
     QCOMPARE(f.table()->state(), DataSetState::Insert);
     f.click(f.grid()->currentRecordRow(), ColName);
-    f.type("Avdeev");
+    f.typeText(QStringLiteral("Авдеев"));
     f.key(Qt::Key_Tab);
     f.type("5");
     f.key(Qt::Key_Return);
@@ -239,15 +246,24 @@ void TstPelmar::newRowTakesItsPlaceInNameOrder()
     QCOMPARE(f.dialogs.texts(), QStringList());
     QCOMPARE(f.table()->state(), DataSetState::Browse);
     QCOMPARE(f.table()->rowCount(), 3);
-    QCOMPARE(f.cell(0, ColName), QStringLiteral("Avdeev"));
+    QCOMPARE(f.cell(0, ColName), QStringLiteral("Авдеев"));
     QCOMPARE(f.cell(0, ColAge), QStringLiteral("5"));
     QCOMPARE(f.table()->currentRow(), 0);
     QCOMPARE(f.grid()->currentRecordRow(), 0);
 }
 
+void TstPelmar::namesInRussianOrder_data()
+{
+    QTest::addColumn<QString>("locale"); // the user's
+    QTest::newRow("Russian") << "ru_RU";
+    QTest::newRow("C") << "C";
+    QTest::newRow("English") << "en_US";
+}
+
 void TstPelmar::namesInRussianOrder()
 {
-    LocaleScope scope{QLocale(QLocale::Russian, QLocale::Russia)};
+    QFETCH(QString, locale);
+    LocaleScope scope{QLocale(locale)};
     Fixture f(fullRow(QStringLiteral("Ёлкин"), kPetrov) + fullRow(QStringLiteral("Жуков"), kPetrov)
               + fullRow(QStringLiteral("абрамов"), kPetrov) + fullRow(QStringLiteral("Елизаров"), kPetrov));
     QVERIFY(f.shown);
@@ -261,10 +277,7 @@ void TstPelmar::namesInRussianOrder()
     f.navigate(NavButton::Last);
     f.navigate(NavButton::Insert);
     f.click(f.grid()->currentRecordRow(), ColName);
-    for (QChar c : QStringLiteral("ёжиков")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-    }
+    f.typeText(QStringLiteral("ёжиков"));
     f.key(Qt::Key_Return);
     f.navigate(NavButton::Post);
     QCOMPARE(f.dialogs.texts(), QStringList());

@@ -321,6 +321,23 @@ void Connection::rollback() noexcept
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+QString Connection::collationFor(const QLocale &locale)
+{
+    // The locale's name ("ru_RU") is letters and an underscore: a plain name.
+    const QString name = QStringLiteral("locale_") + locale.name();
+    auto &collator = localeCollators_[name];
+    if (!collator) {
+        collator = std::make_unique<QCollator>(locale);
+        if (sqlite3_create_collation_v2(db_, name.toUtf8().constData(), SQLITE_UTF16_ALIGNED, collator.get(),
+                                        compareByLocale, nullptr)
+            != SQLITE_OK) {
+            localeCollators_.erase(name);
+            fail(name);
+        }
+    }
+    return name;
+}
+
 QStringList Connection::tableColumns(const QString &table)
 {
     QStringList cols;

@@ -3,10 +3,12 @@
 // values; every value goes in as a bound parameter.
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,9 @@ public:
     // connection only, for ORDER BY clauses; no schema may name it, so that
     // the file stays readable by any other SQLite client.
     static QString localeCollation() { return QStringLiteral("userlocale"); }
+    // The same for a given locale, whatever the user's (registered on this
+    // connection at the first call).
+    QString collationFor(const QLocale &locale);
 
 private:
     sqlite3_stmt *prepare(const QString &sql);
@@ -80,6 +85,7 @@ private:
     sqlite3 *db_ = nullptr;
     QHash<QString, sqlite3_stmt *> cache_;
     std::unique_ptr<QCollator> collator_;
+    std::map<QString, std::unique_ptr<QCollator>> localeCollators_; // by collation name
 };
 
 } // namespace platform::data

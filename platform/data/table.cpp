@@ -178,7 +178,8 @@ void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
         QString term = q(name.trimmed());
         const Field *f = findField(name.trimmed());
         if (f && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo))
-            term += QStringLiteral(" COLLATE ") + Connection::localeCollation();
+            term += QStringLiteral(" COLLATE ")
+                + (sortLocale_ ? connection()->collationFor(*sortLocale_) : Connection::localeCollation());
         order << term;
     }
     order << QStringLiteral("rowid");

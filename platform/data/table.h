@@ -5,6 +5,9 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
+#include <QLocale>
+#include <optional>
+
 namespace platform::data {
 
 class Table : public DataSet {
@@ -23,6 +26,8 @@ public:
     // Rows in the order of these fields (";"-separated), text in the order
     // of the user's locale; a stored row then takes its place in that order.
     void setIndexFieldNames(const QString &names) { indexFields_ = names; }
+    // Text in the order of this locale instead, whatever the user's.
+    void setSortLocale(const QLocale &locale) { sortLocale_ = locale; }
 
 protected:
     // Every declared column must be in the file: a missing one is reported
@@ -63,6 +68,7 @@ private:
     QString masterField_;
     QString indexField_;
     QString indexFields_;
+    std::optional<QLocale> sortLocale_;
     QVariant shownMasterValue_;
     bool rowidReusable_ = true;
     // Stored values that their field shows otherwise (a decimal rounded to

@@ -554,6 +554,19 @@ void TestDataSet::indexOrderFollowsTheUsersLocale()
     QCOMPARE(names(), QStringLiteral(" абрамов Абрамова Борисов ежов Елизаров Ёлкин ёршов Жуков Яковлев"));
     QLocale::setDefault(QLocale::c());
 
+    // A table that names its locale keeps that order under any other.
+    {
+        Connection c(db.path());
+        Table r(&c, QStringLiteral("p"));
+        r.setIndexFieldNames(QStringLiteral("Name"));
+        r.setSortLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        r.open();
+        QStringList out;
+        for (int row = 0; row < r.rowCount(); ++row)
+            out << r.rowValue(row, 1).toString();
+        QCOMPARE(out.join(QLatin1Char(' ')), QStringLiteral(" абрамов Абрамова Борисов ежов Елизаров Ёлкин ёршов Жуков Яковлев"));
+    }
+
     // The order lives on the connection only: any SQLite client reads the file.
     sqlite3 *plain = nullptr;
     QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &plain), SQLITE_OK);
