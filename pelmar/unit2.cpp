@@ -287,8 +287,7 @@ void TForm2::DBGrid1DblClick(QObject *)
 
 void TForm2::closeEvent(QCloseEvent *event)
 {
-    // A row still being edited is stored before the window goes; a row that
-    // cannot be stored keeps the window open for a correction.
+    // A row still being edited is stored before the window goes.
     bool stored = false;
     platform::guarded([&] {
         if (Table1 && Table1->isActive()) {
@@ -298,8 +297,20 @@ void TForm2::closeEvent(QCloseEvent *event)
         }
         stored = true;
     });
-    if (stored)
+    if (stored) {
         event->accept();
-    else
+        return;
+    }
+    // Refused (a bad value, or another copy changed the row meanwhile), it
+    // may be corrected, or left behind: a row that cannot be stored must
+    // not keep the program from ending.
+    using namespace platform::dialogs;
+    if (messageBox(applicationTitle(), QStringLiteral("Изменения не сохранены. Закрыть окно без сохранения?"),
+                   {Button::Yes, Button::No}, Icon::Question)
+        != Button::Yes) {
         event->ignore();
+        return;
+    }
+    platform::guarded([this] { Table1->cancel(); });
+    event->accept();
 }

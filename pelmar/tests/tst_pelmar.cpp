@@ -369,18 +369,31 @@ void TstPelmar::closeStoresPendingRow_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("commitCell"); // the cell was left before closing
     QTest::addColumn<QString>("trigger");  // SQL that makes the store fail
+    QTest::addColumn<QVariant>("otherD1"); // what a second copy stores in the row first
+    QTest::addColumn<Button>("answer");    // to the question after a refused store
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QVariant>("storedD1");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("left cell") << "7" << true << QString() << true << QVariant(7.0) << QString();
-    QTest::newRow("open cell") << "7" << false << QString() << true << QVariant(7.0) << QString();
-    QTest::newRow("unconvertible text") << "-" << false << QString() << false << QVariant(2.5)
-                                        << "'-' is not a valid floating point value";
+    const QString changed = QStringLiteral("Table1: Row cannot be located for updating.");
+    QTest::newRow("left cell") << "7" << true << QString() << QVariant() << Button::None << true << QVariant(7.0)
+                               << QString();
+    QTest::newRow("open cell") << "7" << false << QString() << QVariant() << Button::None << true << QVariant(7.0)
+                               << QString();
+    QTest::newRow("unconvertible text, stay") << "-" << false << QString() << QVariant() << Button::No << false
+                                              << QVariant(2.5) << "'-' is not a valid floating point value";
+    QTest::newRow("unconvertible text, close unsaved") << "-" << false << QString() << QVariant() << Button::Yes
+                                                       << true << QVariant(2.5)
+                                                       << "'-' is not a valid floating point value";
     QTest::newRow("database refuses")
         << "7" << true
         << "CREATE TRIGGER NoUpdate BEFORE UPDATE ON Pelmar BEGIN SELECT RAISE(ABORT, 'read only ward copy'); END;"
-        << false << QVariant(2.5) << "read only ward copy";
+        << QVariant() << Button::No << false << QVariant(2.5) << "read only ward copy";
+    // Another copy of the program stored the row since this one read it.
+    QTest::newRow("row changed by another copy, stay")
+        << "7" << false << QString() << QVariant(3.0) << Button::No << false << QVariant(3.0) << changed;
+    QTest::newRow("row changed by another copy, close unsaved")
+        << "7" << false << QString() << QVariant(3.0) << Button::Yes << true << QVariant(3.0) << changed;
 }
 
 void TstPelmar::closeStoresPendingRow()
@@ -388,6 +401,8 @@ void TstPelmar::closeStoresPendingRow()
     QFETCH(QString, typed);
     QFETCH(bool, commitCell);
     QFETCH(QString, trigger);
+    QFETCH(QVariant, otherD1);
+    QFETCH(Button, answer);
     QFETCH(bool, closes);
     QFETCH(QVariant, storedD1);
     QFETCH(QString, error);
@@ -395,21 +410,45 @@ void TstPelmar::closeStoresPendingRow()
     QVERIFY(f.shown);
     if (!trigger.isEmpty())
         f.db.exec(trigger);
+    if (otherD1.isValid()) {
+        TForm2 other(f.db.dir());
+        other.Table1->edit();
+        other.Table1->fieldByName(QStringLiteral("D1"))->setValue(otherD1);
+        other.Table1->post();
+        QCOMPARE(f.dialogs.texts(), QStringList());
+    }
     f.click(0, ColD1);
     f.type(typed);
     if (commitCell)
         f.key(Qt::Key_Return);
     QCOMPARE(f.table()->state(), DataSetState::Edit);
 
+    if (!error.isEmpty())
+        f.dialogs.answer(Button::Ok).answer(answer); // the refusal's box, then the question
     QCOMPARE(f.form->close(), closes);
     QCOMPARE(f.form->isVisible(), !closes);
     QCOMPARE(f.stored("SELECT D1 FROM Pelmar WHERE Name = 'Петров П.П.'"), storedD1);
     if (error.isEmpty()) {
         QCOMPARE(f.dialogs.texts(), QStringList());
+        return;
+    }
+    // The refusal, then the way out.
+    QCOMPARE(f.dialogs.shown.size(), 2);
+    QVERIFY2(f.dialogs.shown[0].text.contains(error), qPrintable(f.dialogs.shown[0].text));
+    const testsupport::Box &question = f.dialogs.shown[1];
+    QCOMPARE(question.kind, platform::dialogs::Kind::MessageBox);
+    QCOMPARE(question.caption, QStringLiteral("tst_pelmar")); // the program file's name, as on its error box
+    QCOMPARE(question.caption, f.dialogs.shown[0].caption);
+    QCOMPARE(question.text, QStringLiteral("Изменения не сохранены. Закрыть окно без сохранения?"));
+    QCOMPARE(question.icon, platform::dialogs::Icon::Question);
+    QCOMPARE(question.buttons, (QList<Button>{Button::Yes, Button::No}));
+    if (closes) {
+        QCOMPARE(f.table()->state(), DataSetState::Browse); // the pending row dropped
     } else {
-        QCOMPARE(f.dialogs.shown.size(), 1);
-        QVERIFY2(f.dialogs.shown[0].text.contains(error), qPrintable(f.dialogs.shown[0].text));
-        QVERIFY(f.table()->isEditing()); // kept for a correction
+        // Kept for a correction, with what was typed.
+        QCOMPARE(f.table()->state(), DataSetState::Edit);
+        if (commitCell || typed != QLatin1String("-"))
+            QCOMPARE(f.table()->fieldByName(QStringLiteral("D1"))->asFloat(), typed.toDouble());
     }
 }
 
