@@ -9,6 +9,7 @@
 #include "platform/ui/dbchart.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/windowframe.h"
 
 #include <QHeaderView>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QIcon>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <array>
@@ -80,7 +80,6 @@ void TForm2::buildWindow()
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Данные по больным."));
     setWindowIcon(QIcon(QStringLiteral(":/pelmar/res/pelmar.png")));
-    resize(678, 607);
 
     DataSource1 = new DataSource(nullptr, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
@@ -176,8 +175,7 @@ void TForm2::buildWindow()
     BitBtn2->lower();
     outer->addWidget(Panel2, 1);
 
-    if (QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    platform::ui::centreOnScreen(this, QSize(678, 607));
     // The window opens with the focus on the top panel, not on the grid.
     Panel1->setFocus();
 }

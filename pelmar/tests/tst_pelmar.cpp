@@ -625,6 +625,9 @@ void TstPelmar::renderWindow()
     f.click(1, ColName);
     f.clickChart();
     QCOMPARE(f.form->Series1->count(), 10);
+    // The whole window, frame included, in the middle of the screen.
+    QCOMPARE(f.form->frameGeometry().size(), QSize(678, 607));
+    QCOMPARE(f.form->frameGeometry().center(), f.form->screen()->geometry().center());
     const QImage img = f.form->grab().toImage();
     QVERIFY(img.save("render_pelmar.png"));
     // The grid's money-green background is there.

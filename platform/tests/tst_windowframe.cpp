@@ -135,6 +135,7 @@ private slots:
     void fixedDialogFrame_data();
     void fixedDialogFrame();
     void fillWorkAreaCountsTheFrame();
+    void sizeableWindowCentredWithItsFrame();
 };
 
 void TestWindowFrame::label3DLightsFromTheUpperLeft_data()
@@ -658,6 +659,29 @@ void TestWindowFrame::fillWorkAreaCountsTheFrame()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(window.frameGeometry(), window.screen()->availableGeometry());
     QVERIFY(window.geometry() != window.frameGeometry());
+}
+
+void TestWindowFrame::sizeableWindowCentredWithItsFrame()
+{
+    const QSize outer(678, 607);
+    QWidget window;
+    centreOnScreen(&window, outer);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.frameGeometry().size(), outer);
+    QVERIFY(window.size() != outer); // the client is what the frame leaves
+    const QRect screen = window.screen()->geometry();
+    const QRect frame = window.frameGeometry();
+    QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1 && qAbs(frame.center().y() - screen.center().y()) <= 1);
+    QVERIFY(!(window.windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
+
+    // The user may resize and maximise it; nothing puts it back.
+    window.resize(window.size() + QSize(50, 40));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.frameGeometry().size(), outer + QSize(50, 40));
+    window.setWindowState(Qt::WindowMaximized);
+    QTest::qWait(20);
+    QCOMPARE(window.windowState(), Qt::WindowMaximized);
 }
 
 QTEST_MAIN(TestWindowFrame)

@@ -14,7 +14,9 @@ namespace platform::ui {
 
 namespace {
 
-enum class Placement { FillWorkArea, CentreOnScreen };
+enum class Placement { FillWorkArea, CentreFixed, CentreSizeable };
+
+const Qt::WindowStates kManagedStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // Places its window at each showing, and again whenever the frame the
 // window system reports differs from the one the last placement used: a
@@ -22,8 +24,9 @@ enum class Placement { FillWorkArea, CentreOnScreen };
 // expose, without any event of the widget's own.
 class FramePlacer : public QObject {
 public:
-    FramePlacer(QWidget *window, Placement placement)
-        : QObject(window), window_(window), placement_(placement)
+    // outerSize: the whole window's for a sizeable one.
+    FramePlacer(QWidget *window, Placement placement, QSize outerSize = QSize())
+        : QObject(window), window_(window), placement_(placement), outerSize_(outerSize)
     {
         window_->installEventFilter(this);
         if (placement_ == Placement::FillWorkArea)
@@ -35,7 +38,7 @@ public:
     {
         switch (event->type()) {
         case QEvent::Show:
-            // A fixed frame is centred when it opens, not after the user
+            // A centred window is centred when it opens, not after the user
             // has moved it; the work area is filled at every showing.
             if (watched == window_ && (placement_ == Placement::FillWorkArea || !shown_)) {
                 shown_ = true;
@@ -46,12 +49,16 @@ public:
         case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
-            if (window_->isVisible() && frame() != placedWith_)
+            // A sizeable window maximised or minimised is the window
+            // manager's (its frame may differ then); it comes back as it
+            // was placed.
+            if (window_->isVisible() && frame() != placedWith_
+                && !(placement_ == Placement::CentreSizeable && (window_->windowState() & kManagedStates)))
                 guarded([this] { place(); });
             break;
         case QEvent::WindowStateChange:
-            if (watched == window_ && placement_ == Placement::CentreOnScreen
-                && (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            if (watched == window_ && placement_ == Placement::CentreFixed
+                && (window_->windowState() & kManagedStates)) {
                 // A fixed dialog frame has no such states; put it back.
                 QTimer::singleShot(0, window_, [w = window_] { w->setWindowState(Qt::WindowNoState); });
             }
@@ -105,15 +112,16 @@ private:
             return;
         }
         // The whole window, frame included, in the middle of the screen.
-        const QSize outer = window_->size().grownBy(m);
+        const QSize outer = placement_ == Placement::CentreSizeable ? outerSize_ : window_->size().grownBy(m);
         const QRect screen = s->geometry();
         const QPoint frameTopLeft(screen.x() + (screen.width() - outer.width()) / 2,
                                   screen.y() + (screen.height() - outer.height()) / 2);
-        window_->setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), window_->size()));
+        window_->setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), outer.shrunkBy(m)));
     }
 
     QWidget *window_;
     Placement placement_;
+    QSize outerSize_;
     QMargins placedWith_;
     bool shown_ = false;
     QPointer<QWindow> watchedHandle_;
@@ -133,7 +141,12 @@ void makeFixedDialogFrame(QWidget *window, QSize clientSize)
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint);
     window->setFixedSize(clientSize);
-    new FramePlacer(window, Placement::CentreOnScreen);
+    new FramePlacer(window, Placement::CentreFixed);
+}
+
+void centreOnScreen(QWidget *window, QSize outerSize)
+{
+    new FramePlacer(window, Placement::CentreSizeable, outerSize);
 }
 
 } // namespace platform::ui

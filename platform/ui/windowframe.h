@@ -19,4 +19,8 @@ void fillWorkArea(QWidget *window);
 // maximise), and the size cannot be changed.
 void makeFixedDialogFrame(QWidget *window, QSize clientSize);
 
+// An ordinary sizeable window opened with the whole window, frame included,
+// of outerSize and centred on the screen.
+void centreOnScreen(QWidget *window, QSize outerSize);
+
 } // namespace platform::ui
