@@ -628,11 +628,28 @@ void TstPelmar::renderWindow()
     // The whole window, frame included, in the middle of the screen.
     QCOMPARE(f.form->frameGeometry().size(), QSize(678, 607));
     QCOMPARE(f.form->frameGeometry().center(), f.form->screen()->geometry().center());
+    // The chart fits its axes to the new points once events run: the
+    // picture is taken as a person would see it, after that.
+    QTRY_COMPARE(f.form->Chart1->axisLabels(Qt::Horizontal).size(), 10);
+    QCoreApplication::processEvents();
     const QImage img = f.form->grab().toImage();
     QVERIFY(img.save("render_pelmar.png"));
     // The grid's money-green background is there.
     const QRect gridArea(f.grid()->mapTo(f.form.get(), QPoint(0, 0)), f.grid()->size());
     QCOMPARE(QColor(img.pixel(gridArea.center().x(), gridArea.bottom() - 40)), QColor(0xC0, 0xDC, 0xC0));
+    // Both lines are inside the plot: the norm line runs across it, and the
+    // patient's line is drawn beyond its legend's marks.
+    const QRectF plot = f.form->Chart1->chart()->plotArea();
+    const QPoint plotOrigin = f.form->Chart1->mapTo(f.form.get(), plot.topLeft().toPoint());
+    int green = 0, red = 0;
+    for (int y = plotOrigin.y(); y < plotOrigin.y() + int(plot.height()); ++y)
+        for (int x = plotOrigin.x(); x < plotOrigin.x() + int(plot.width()); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            green += c.green() > 100 && c.red() < 80 && c.blue() < 80;
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    QVERIFY2(green > plot.width() / 2, qPrintable(QString::number(green)));
+    QVERIFY2(red > plot.width(), qPrintable(QString::number(red)));
 }
 
 QTEST_MAIN(TstPelmar)
