@@ -304,7 +304,7 @@ void TForm2::closeEvent(QCloseEvent *event)
     // not keep the program from ending.
     using namespace platform::dialogs;
     if (messageBox(applicationTitle(), QStringLiteral("Изменения не сохранены. Закрыть окно без сохранения?"),
-                   {Button::Yes, Button::No}, Icon::Question)
+                   {Button::Yes, Button::No}, Icon::Question, Button::No) // Enter keeps the typed values
         != Button::Yes) {
         event->ignore();
         return;

@@ -90,8 +90,13 @@ Button show(const Box &box)
         pb->setText(box.buttonTexts.value(i));
         map.append({pb, box.buttons[i]});
     }
-    if (!box.buttons.isEmpty())
-        mb.setDefaultButton(static_cast<QPushButton *>(map.first().first));
+    if (!box.buttons.isEmpty()) {
+        auto chosen = map.first().first;
+        for (const auto &p : map)
+            if (p.second == box.defaultButton)
+                chosen = p.first;
+        mb.setDefaultButton(static_cast<QPushButton *>(chosen));
+    }
     mb.exec();
     for (const auto &p : map)
         if (p.first == mb.clickedButton())
@@ -119,9 +124,10 @@ Button messageDlg(const QString &text, DlgType type, const QList<Button> &button
 }
 
 Button messageBox(const QString &caption, const QString &text,
-                  const QList<Button> &buttons, Icon icon)
+                  const QList<Button> &buttons, Icon icon, Button defaultButton)
 {
     Box box;
+    box.defaultButton = defaultButton;
     box.kind = Kind::MessageBox;
     box.caption = caption;
     box.text = text;

@@ -28,6 +28,7 @@ struct Box {
     Icon icon = Icon::None;
     QList<Button> buttons;
     QStringList buttonTexts; // as shown, e.g. "&Yes" or the system's "Да"
+    Button defaultButton = Button::None; // what Enter answers; None: the first
 };
 
 // Toolkit dialog: captions "Warning", "Error", "Information", "Confirm";
@@ -35,9 +36,11 @@ struct Box {
 // (Button::None when the box was closed without one).
 Button messageDlg(const QString &text, DlgType type, const QList<Button> &buttons);
 
-// System message box with the given caption, buttons and icon.
+// System message box with the given caption, buttons and icon; Enter
+// answers defaultButton (the first button unless given).
 Button messageBox(const QString &caption, const QString &text,
-                  const QList<Button> &buttons, Icon icon = Icon::None);
+                  const QList<Button> &buttons, Icon icon = Icon::None,
+                  Button defaultButton = Button::None);
 
 // Plain box with the application title as caption and one OK button.
 void showMessage(const QString &text);

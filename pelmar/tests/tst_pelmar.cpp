@@ -442,6 +442,7 @@ void TstPelmar::closeStoresPendingRow()
     QCOMPARE(question.text, QStringLiteral("Изменения не сохранены. Закрыть окно без сохранения?"));
     QCOMPARE(question.icon, platform::dialogs::Icon::Question);
     QCOMPARE(question.buttons, (QList<Button>{Button::Yes, Button::No}));
+    QCOMPARE(question.defaultButton, Button::No); // Enter never drops typed values
     if (closes) {
         QCOMPARE(f.table()->state(), DataSetState::Browse); // the pending row dropped
     } else {
