@@ -783,6 +783,8 @@ void TestDbGrid::textCutAtCellEdgeNeverShortened_data()
 
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
     QTest::newRow("date in a 59 px column") << "01.03.2024" << "Liberation Sans,11,0" << 59 << left << false << left;
+    QTest::newRow("date in a 58 px column, up to the edge")
+        << "01.03.2024" << "Liberation Sans,11,0" << 58 << left << false << left;
     QTest::newRow("time in a 48 px column") << "08:30:00" << "Liberation Sans,11,0" << 48 << centre << false
                                             << centre;
     QTest::newRow("four characters in three, bold") << "30,5" << "Liberation Sans,13,1" << -1 << centre << false
@@ -852,7 +854,8 @@ void TestDbGrid::textCutAtCellEdgeNeverShortened()
     p.setPen(title ? f.grid.horizontalHeader()->palette().color(QPalette::ButtonText)
                    : f.grid.palette().color(QPalette::Text));
     p.setClipRect(QRect(QPoint(0, 0), expected.size()));
-    p.drawText(QRect(2, 0, expected.width() - 4, expected.height()), drawnAlign | Qt::AlignVCenter, text);
+    p.drawText(QRect(2, 0, expected.width() - 4, expected.height()), drawnAlign | Qt::AlignVCenter | Qt::TextDontClip,
+               text);
     p.end();
     QVERIFY(shown != blank); // something is written
     QCOMPARE(shown, expected);

@@ -374,10 +374,12 @@ void drawCellText(QPainter *painter, const QRect &cell, int flags, const QString
     if (wrap)
         flags |= Qt::TextWordWrap;
     painter->save();
+    // Cut at the cell's edge, not at the margin: a date fills a 58 px column
+    // to its last pixel.
     painter->setClipRect(cell, Qt::IntersectClip);
     painter->setFont(font);
     painter->setPen(color);
-    painter->drawText(inner, flags, text);
+    painter->drawText(inner, flags | Qt::TextDontClip, text);
     painter->restore();
 }
 
