@@ -840,6 +840,12 @@ void TestDbControls::memoAndLabel()
     QCOMPARE(memo.text(), QStringLiteral("line 1\nline 2")); // another field's change keeps the typing
     db.table.post(); // still typing: the memo hands its text over first
     QCOMPARE(db.stored(QStringLiteral("note"), 1).toString(), QStringLiteral("line 1\nline 2"));
+
+    // Tab goes on to the next control, as in every other box; it is no character.
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QVERIFY(win.other->hasFocus());
+    QCOMPARE(memo.text(), QStringLiteral("line 1\nline 2"));
     db.table.close();
     QCOMPARE(memo.text(), QString());
     QCOMPARE(label.text(), QString());

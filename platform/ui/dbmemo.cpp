@@ -16,6 +16,8 @@ using platform::data::Field;
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), link_(new FieldLink(this))
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next control, so a form is walked with the keyboard.
+    setTabChangesFocus(true);
     connect(link_, &FieldLink::changed, this,
             [this](FieldLink::Change c, Field *f) { linkChanged(int(c), f); });
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::userEdited);

@@ -2,6 +2,7 @@
 // Multi-line text box bound to one (memo) field, with a vertical scroll
 // bar. Like the edit box: typing starts editing the row, and the field takes
 // the text when the box is left or the data set stores or leaves the row.
+// Tab moves on to the next control; Enter starts a new line.
 
 #include <QPlainTextEdit>
 
