@@ -1,4 +1,5 @@
 #include "gluc.h"
+#include "glucparts.h"
 
 #include "platform/data/connection.h"
 #include "platform/guard.h"
@@ -37,7 +38,6 @@ namespace tirabon {
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
 const QSize kClientSize(755, 514);
 
 // The criteria grids: 5 x 3 cells, 24 px rows; only the first column's
@@ -138,16 +138,6 @@ platform::ui::ShapeButton *shapeButton(const char *name, const QString &caption,
     return b;
 }
 
-// A panel with the raised edge of the classic desktop.
-QFrame *panel(const char *name, QWidget *parent)
-{
-    auto *p = new QFrame(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    p->setLineWidth(1);
-    return p;
-}
-
 } // namespace
 
 } // namespace tirabon
@@ -166,7 +156,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     buildCriteriaPage();
     buildWorkingPage();
+    buildPatientPane();
+    buildGlucoseTab();
+    buildKetoacidosisTab();
     buildAboutTab();
+    connectRegisterHandlers();
     pages_ = new platform::ui::PageSwitch(this, Panel1, Panel2);
 
     platform::ui::makeFixedDialogFrame(this, tirabon::kClientSize);

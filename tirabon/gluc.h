@@ -8,13 +8,23 @@
 #include <memory>
 
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineSeries;
 class QTabWidget;
 
 namespace platform::ui {
 class AboutPanel;
 class BorderPanel;
+class DbEdit;
+class DbGrid;
+class DbLabel;
+class DbLedLabel;
+class DbLineChart;
+class DbMemo;
+class DbNavigator;
 class Label3D;
+class LedLabel;
 class PageSwitch;
 class ShapeButton;
 class StringGrid;
@@ -23,6 +33,7 @@ class WebLinkLabel;
 } // namespace platform::ui
 namespace platform::data {
 class Connection;
+class DataSet;
 class DataSource;
 class Field;
 class Query;
@@ -73,8 +84,7 @@ public:
     platform::ui::ShapeButton *LMDShapeLabelButton2 = nullptr; // "Выход"
 
     // The working page: the page control and the patient pane over the
-    // bottom bar. Panel5 and the first two sheets are left without a
-    // layout for the units that fill them.
+    // bottom bar.
     QWidget *Panel2 = nullptr;
     QFrame *Panel3 = nullptr;
     platform::ui::ShapeButton *LMDShapeLabelButton3 = nullptr; // "Назад"
@@ -99,6 +109,67 @@ public:
     platform::ui::Label3D *LMDLabel4 = nullptr;
     platform::ui::Label3D *LMDLabel5 = nullptr;
     platform::ui::WebLinkLabel *LMDWebURLLabel1 = nullptr;
+
+    // The patient pane (Panel5): the list with its navigator and count,
+    // over the name, weight and diagnosis of the current patient.
+    QGroupBox *GroupBox1 = nullptr; // "Больные"
+    platform::ui::DbGrid *DBGrid1 = nullptr;
+    platform::ui::DbNavigator *DBNavigator1 = nullptr;
+    QFrame *Panel18 = nullptr;
+    QLabel *Label36 = nullptr; // "На сегодня в базе"
+    platform::ui::DbLedLabel *LMDDBLEDLabel16 = nullptr;
+    QLabel *Label37 = nullptr; // "Больных"
+    QFrame *Panel7 = nullptr;
+    QLabel *Label9 = nullptr; // "Фамилия больного"
+    platform::ui::DbEdit *DBEdit1 = nullptr;
+    QLabel *Label10 = nullptr; // "Вес (кг)"
+    platform::ui::DbEdit *DBEdit2 = nullptr;
+    QLabel *Label11 = nullptr; // "Диагноз"
+    platform::ui::DbMemo *DBMemo1 = nullptr;
+
+    // "Динамика глюкозы": glucose by date, glucose through the day, and the
+    // bottom band (Panel12) for the preoperative insulin read-outs.
+    QFrame *Panel8 = nullptr;
+    QFrame *Panel9 = nullptr;
+    QGroupBox *GroupBox2 = nullptr; // "Уровень глюкозы"
+    platform::ui::DbGrid *cxGrid1 = nullptr;
+    platform::ui::DbNavigator *DBNavigator2 = nullptr;
+    platform::ui::DbLineChart *DBChart1 = nullptr;
+    QLineSeries *Series1 = nullptr;
+    QFrame *Panel10 = nullptr;
+    QFrame *Panel11 = nullptr;
+    QGroupBox *GroupBox3 = nullptr; // "Профиль глюкозы за сутки"
+    platform::ui::DbGrid *cxGrid2 = nullptr;
+    platform::ui::DbNavigator *DBNavigator3 = nullptr;
+    platform::ui::DbLineChart *DBChart2 = nullptr;
+    QLineSeries *Series2 = nullptr;
+    platform::ui::DbLabel *LMDDBSimpleLabel1 = nullptr;
+    QFrame *Panel12 = nullptr;
+
+    // "Кетоацидоз": the input band (Panel13), the pH pages (Panel14) and the
+    // dehydration band (Panel15).
+    QFrame *Panel13 = nullptr;
+    QFrame *Panel14 = nullptr;
+    QFrame *Panel15 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *TabSheet3 = nullptr; // "Динамика рН"
+    QWidget *TabSheet4 = nullptr; // "Динамика рН за сутки"
+    QFrame *Panel16 = nullptr;
+    platform::ui::DbGrid *cxGrid3 = nullptr;
+    platform::ui::DbNavigator *DBNavigator4 = nullptr;
+    platform::ui::DbLineChart *DBChart3 = nullptr;
+    QLineSeries *Series3 = nullptr;
+    QFrame *Panel17 = nullptr;
+    platform::ui::DbGrid *cxGrid4 = nullptr;
+    platform::ui::DbNavigator *DBNavigator5 = nullptr;
+    platform::ui::DbLineChart *DBChart4 = nullptr;
+    QLineSeries *Series4 = nullptr;
+    platform::ui::DbLabel *LMDDBSimpleLabel2 = nullptr;
+    // The dehydration degree and infusion volume. Only the dehydration
+    // calculator sets them; they stay hidden in Panel15 until its group is
+    // built around them.
+    platform::ui::LedLabel *LMDLEDLabel1 = nullptr;
+    platform::ui::LedLabel *LMDLEDLabel2 = nullptr;
 
     // Data: the patients (ADOTable1), their dated results (ADOTable2,
     // following the current patient), each result's readings of the day
@@ -141,6 +212,12 @@ public:
     void LMDShapeLabelButton2Click(QObject *Sender); // "Выход" on the criteria page
     void LMDShapeLabelButton3Click(QObject *Sender); // "Назад"
     void LMDShapeLabelButton4Click(QObject *Sender); // "Выход" on the bottom bar
+    // The register's handlers.
+    void DBGrid1CellClick(QObject *Sender);
+    void cxGrid1MouseEnter(QObject *Sender);
+    void cxGrid2MouseEnter(QObject *Sender);
+    void ADOTable1AfterPost(platform::data::DataSet &DataSet);
+    void ADOTable1AfterDelete(platform::data::DataSet &DataSet);
 
 private:
     // The connection, tables and query, opened in the order the window's
@@ -150,6 +227,10 @@ private:
     void buildCriteriaPage();
     void buildWorkingPage();
     void buildAboutTab();
+    void buildPatientPane();
+    void buildGlucoseTab();
+    void buildKetoacidosisTab();
+    void connectRegisterHandlers();
 
     platform::ui::PageSwitch *pages_ = nullptr;
 };

@@ -383,11 +383,16 @@ void TestFrame::shapeButtonsOutOfTheTabOrder()
     fx.show();
     const QList<platform::ui::ShapeButton *> shapes{f.LMDShapeLabelButton1, f.LMDShapeLabelButton2,
                                                     f.LMDShapeLabelButton3, f.LMDShapeLabelButton4};
+    // Round the page until back at the start; a grid keeps Tab for its
+    // cells and may end the round there.
     const auto tabAround = [&] {
         QSet<QWidget *> reached;
-        for (int i = 0; i < 12; ++i) {
+        QWidget *start = QApplication::focusWidget();
+        for (int i = 0; i < 300; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget();
+            if (QApplication::focusWidget() == start)
+                break;
         }
         return reached;
     };
@@ -399,10 +404,9 @@ void TestFrame::shapeButtonsOutOfTheTabOrder()
         QVERIFY(!reached.contains(b));
 
     QTest::mouseClick(f.LMDShapeLabelButton1, Qt::LeftButton);
-    f.cxButton21->setFocus();
+    f.PageControl1->tabBar()->setFocus();
     reached = tabAround();
     QVERIFY(reached.contains(f.cxButton21));
-    QVERIFY(reached.contains(f.PageControl1->tabBar()));
     for (auto *b : shapes)
         QVERIFY(!reached.contains(b));
     for (auto *b : shapes)
