@@ -71,6 +71,41 @@ QString dateTimeToStorage(const QDateTime &dt)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// Digits at s[from, from + n) as a number; -1 when any is no digit.
+int digitsAt(const QString &s, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The form this file writes, "YYYY-MM-DD HH:MM:SS" or a bare date, read
+// without Qt's date parser, which costs tens of microseconds a value.
+QDateTime quickStoredDateTime(const QString &s)
+{
+    if ((s.size() != 19 && s.size() != 10) || s[4] != u'-' || s[7] != u'-')
+        return {};
+    const int year = digitsAt(s, 0, 4), month = digitsAt(s, 5, 2), day = digitsAt(s, 8, 2);
+    const QDate d = year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+    if (!d.isValid())
+        return {};
+    if (s.size() == 10)
+        return QDateTime(d, QTime(0, 0));
+    if (s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return {};
+    const QTime t(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
+    return t.isValid() ? QDateTime(d, t) : QDateTime();
+}
+
+} // namespace
+
 QDateTime dateTimeFromStorage(const QVariant &v)
 {
     if (v.isNull())
@@ -78,6 +113,8 @@ QDateTime dateTimeFromStorage(const QVariant &v)
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
     const QString s = v.toString().trimmed();
+    if (QDateTime quick = quickStoredDateTime(s); quick.isValid())
+        return quick;
     for (const char *fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
                             "yyyy-MM-dd HH:mm:ss.zzz"}) {
         QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));

@@ -90,6 +90,8 @@ private slots:
     void aggregateQueriesShowNothingForNull();
     void fieldConversionErrors_data();
     void fieldConversionErrors();
+    void storedDatesAndTimesRead_data();
+    void storedDatesAndTimesRead();
 };
 
 void TestDataSet::connectionRefusesBadFiles_data()
@@ -680,6 +682,37 @@ void TestDataSet::fieldConversionErrors()
     Field f(nullptr, 0, QStringLiteral("x"), FieldKind(kind), 0, false);
     QCOMPARE(errorOf([&] { f.fromText(text); }), expected);
     QLocale::setDefault(QLocale::c());
+}
+
+void TestDataSet::storedDatesAndTimesRead_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDateTime>("read"); // invalid: no date
+    const QDate zero(1899, 12, 30);
+    QTest::newRow("date and time") << "2004-03-01 08:30:15" << QDateTime(QDate(2004, 3, 1), QTime(8, 30, 15));
+    QTest::newRow("time of day") << "1899-12-30 23:59:59" << QDateTime(zero, QTime(23, 59, 59));
+    QTest::newRow("bare date") << "2004-03-01" << QDateTime(QDate(2004, 3, 1), QTime(0, 0));
+    QTest::newRow("blanks around") << " 2004-03-01 08:30:15 " << QDateTime(QDate(2004, 3, 1), QTime(8, 30, 15));
+    QTest::newRow("with a T") << "2004-03-01T08:30:15" << QDateTime(QDate(2004, 3, 1), QTime(8, 30, 15));
+    QTest::newRow("milliseconds") << "2004-03-01 08:30:15.250"
+                                  << QDateTime(QDate(2004, 3, 1), QTime(8, 30, 15, 250));
+    QTest::newRow("bare time") << "08:30" << QDateTime(zero, QTime(8, 30));
+    QTest::newRow("no such day") << "2004-02-30 00:00:00" << QDateTime();
+    QTest::newRow("no such hour") << "2004-03-01 24:00:00" << QDateTime();
+    QTest::newRow("a letter in the year") << "2O04-03-01 00:00:00" << QDateTime();
+    QTest::newRow("a sign in the month") << "2004-+3-01" << QDateTime();
+}
+
+// The form the file holds is read quickly; others still slowly; nothing
+// that is no date becomes one.
+void TestDataSet::storedDatesAndTimesRead()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDateTime, read);
+    const QDateTime got = dateTimeFromStorage(stored);
+    QCOMPARE(got.isValid(), read.isValid());
+    if (read.isValid())
+        QCOMPARE(got, read);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
