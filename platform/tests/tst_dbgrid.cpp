@@ -149,6 +149,7 @@ private slots:
     void dateAndTimeEditors_data();
     void dateAndTimeEditors();
     void autoRowHeightGrowsToText();
+    void reopenKeepsColumnsAndFollowsRows();
     void typingIntoEmptyTableStartsFirstRow();
     void cellClickedOnlyForDataCells();
     void mouseEnteredFromOutsideAndOntoEditor();
@@ -698,6 +699,35 @@ void TestDbGrid::autoRowHeightGrowsToText()
     QVERIFY(f.grid.horizontalHeader()->height() > fixedTitle);
     QVERIFY(f.grid.rowHeight(0) > fixedRow); // "Ab Cd" in two lines
     QCOMPARE(f.grid.rowHeight(1), fixedRow);
+}
+
+// Closing and opening the data set again changes the rows only: widths the
+// user dragged stay, grown rows are measured anew.
+void TestDbGrid::reopenKeepsColumnsAndFollowsRows()
+{
+    Fixture f;
+    QVERIFY(f.shown);
+    f.grid.setColumns({{QStringLiteral("Name"), QStringLiteral("Имя"), 60}, {QStringLiteral("Age"), QString(), 40}});
+    f.grid.setAutoRowHeight(true);
+    f.grid.horizontalHeader()->resizeSection(0, 30); // as a drag would
+    QCoreApplication::processEvents();
+    const int dragged = f.grid.columnWidth(0);
+    QVERIFY(dragged < 60);
+    const int oneLine = f.grid.rowHeight(1);
+    QCOMPARE(f.cell(0, 0), QStringLiteral("Ann"));
+
+    f.db.exec(QStringLiteral("UPDATE Pat SET Name = 'Ab Cd' WHERE Id = 1; DELETE FROM Pat WHERE Id = 3;"));
+    f.table.close();
+    QCOMPARE(f.model()->rowCount(), 0);
+    f.table.open();
+    QCOMPARE(f.model()->rowCount(), 2);
+    QCOMPARE(f.cell(0, 0), QStringLiteral("Ab Cd"));
+    QCOMPARE(f.grid.columnWidth(0), dragged);
+    QCOMPARE(f.grid.columnWidth(1), 40);
+    QCOMPARE(f.grid.currentIndex().row(), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(f.grid.rowHeight(0) > oneLine); // "Ab Cd" in two lines now
+    QCOMPARE(f.grid.rowHeight(1), oneLine);
 }
 
 void TestDbGrid::typingIntoEmptyTableStartsFirstRow()

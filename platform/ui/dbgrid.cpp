@@ -7,6 +7,7 @@
 #include "platform/guard.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dbgridmodel.h"
+#include "platform/ui/deferredwork.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -48,6 +49,7 @@ QKeyEvent withChar(const QKeyEvent *e, QChar c)
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
+    rowResizeLater_ = new DeferredWork(this, [this] { resizePendingRows(); });
     model_ = new DbGridModel(this);
     indicator_ = new DbGridIndicator(this, model_);
     setVerticalHeader(indicator_);
@@ -215,7 +217,10 @@ void DbGrid::applyRowHeight()
         ha = Qt::Alignment::fromInt(ha.toInt() | Qt::TextWordWrap);
         hh->setDefaultAlignment(ha);
         model_->setHeaderAlignment(ha);
-        vh->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // Measured by the grid once a burst of changes is over (and before
+        // it paints): a header sized to contents would measure every row
+        // again at each change of the rows.
+        vh->setSectionResizeMode(QHeaderView::Fixed);
         updateTitleHeight();
         scheduleRowResize();
         return;
@@ -239,11 +244,16 @@ void DbGrid::scheduleRowResize()
     if (!autoRowHeight_ || rowResizePending_)
         return;
     rowResizePending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rowResizePending_ = false;
-        if (autoRowHeight_)
-            resizeRowsToContents();
-    });
+    rowResizeLater_->schedule();
+}
+
+void DbGrid::resizePendingRows()
+{
+    if (!rowResizePending_)
+        return;
+    rowResizePending_ = false;
+    if (autoRowHeight_)
+        resizeRowsToContents();
 }
 
 void DbGrid::updateTitleHeight()
@@ -769,6 +779,8 @@ void DbGrid::enterEvent(QEnterEvent *event)
 
 void DbGrid::paintEvent(QPaintEvent *event)
 {
+    // A paint may come before the pass that sizes the rows anew.
+    resizePendingRows();
     QTableView::paintEvent(event);
     if (!model_->showNewItemRow() || model_->rowCount() == 0)
         return;

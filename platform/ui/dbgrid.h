@@ -22,6 +22,7 @@
 namespace platform::ui {
 
 class DbGridModel;
+class DeferredWork;
 class DbGridDelegate;
 class DbGridIndicator;
 
@@ -124,6 +125,7 @@ private:
     void applyRowHeight();
     void updateTitleHeight();
     void scheduleRowResize();
+    void resizePendingRows();
     QFont effectiveCellFont() const;
     bool acceptsChar(int column, QChar c) const;
     bool applyHook(QChar &c);
@@ -136,6 +138,7 @@ private:
     bool showIndicator_ = true;
     bool autoRowHeight_ = false;
     bool rowResizePending_ = false;
+    DeferredWork *rowResizeLater_ = nullptr;
     int fixedRowHeight_ = -1;
     bool syncing_ = false;
     bool committing_ = false;

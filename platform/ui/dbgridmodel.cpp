@@ -61,7 +61,7 @@ void DbGridModel::setDataSource(DataSource *source)
         disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     if (source_) {
-        connect(source_, &DataSource::activeChanged, this, &DbGridModel::rebuild);
+        connect(source_, &DataSource::activeChanged, this, &DbGridModel::activeChanged);
         connect(source_, &DataSource::rowsReset, this, [this] { resync(); });
         connect(source_, &DataSource::recordChanged, this, [this] { resync(); });
         connect(source_, &DataSource::stateChanged, this, &DbGridModel::stateChanged);
@@ -160,6 +160,19 @@ void DbGridModel::rebuild()
     rows_ = computeRows();
     endResetModel();
     emit synced();
+}
+
+void DbGridModel::activeChanged()
+{
+    // Closed, or opened again, with the same columns: only the rows change;
+    // the columns, their widths and the view's place stay.
+    if (dataSet() == seen_ && !cols_.isEmpty()) {
+        if (!seen_ || seen_->state() != DataSetState::Insert)
+            insertAtTop_ = false;
+        resync(); // rebuilds when a query brings other columns
+        return;
+    }
+    rebuild();
 }
 
 void DbGridModel::stateChanged()

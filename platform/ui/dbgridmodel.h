@@ -66,6 +66,7 @@ signals:
 
 private:
     void rebuild();
+    void activeChanged();
     void resync();
     void stateChanged();
     QList<DbGrid::Column> effectiveColumns() const;
