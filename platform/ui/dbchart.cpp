@@ -4,10 +4,13 @@
 #include "platform/data/field.h"
 #include "platform/guard.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/deferredwork.h"
 
 #include <QCategoryAxis>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsItem>
+#include <QHash>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -78,24 +81,69 @@ private:
     static constexpr qreal kSwatch = 14;
 };
 
+// Widths of label texts in the labels' font, each measured once: fitting
+// tries many plans whose labels repeat, and so do the redraws.
+class LabelMetrics {
+public:
+    explicit LabelMetrics(const QFont &font) : fm_(font) {}
+    double height() const { return fm_.height(); }
+    double width(const QString &text)
+    {
+        const auto it = widths_.constFind(text);
+        if (it != widths_.cend())
+            return *it;
+        if (widths_.size() > 4096)
+            widths_.clear();
+        const double w = fm_.horizontalAdvance(text);
+        widths_.insert(text, w);
+        return w;
+    }
+
+private:
+    QFontMetricsF fm_;
+    QHash<QString, double> widths_;
+};
+
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
 constexpr double kMinutesPerDay = 1440;
 
 // Where the labels go and what they say; the axis runs from lo to hi.
+// Labels are named when asked for: most plans tried are dropped after a
+// look at their spacing or their first label.
 struct AxisPlan {
     double lo = 0, hi = 1;
     QList<double> ticks;
     QStringList labels;
+    QList<double> named; // the value each label names
+    std::function<QString(double)> name;
+
+    const QString &label(int i)
+    {
+        while (labels.size() <= i)
+            labels << name(named[labels.size()]);
+        return labels[i];
+    }
+    void nameAll()
+    {
+        if (!ticks.isEmpty())
+            label(int(ticks.size()) - 1);
+    }
 };
 
-QString dateLabel(double value)
+// The locale's short date with the whole year.
+QString dateLabelFormat()
 {
     QString f = text::locale().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QLatin1String("yyyy")))
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return text::locale().toString(kDayZero.addDays(qint64(std::floor(value + 1e-9))), f);
+    return f;
+}
+
+QString dateLabel(double value, const QLocale &locale, const QString &format)
+{
+    return locale.toString(kDayZero.addDays(qint64(std::floor(value + 1e-9))), format);
 }
 
 // Minutes since the start of the day; the end of the day is "24:00", so an
@@ -108,22 +156,21 @@ QString timeLabel(double minutes)
 
 // Labels fit when neighbours keep a gap: side by side along a horizontal
 // axis, one line each along a vertical one.
-bool fits(const QList<double> &ticks, const QStringList &labels, double lo, double hi, bool horizontal,
-          double length, const QFontMetricsF &fm)
+bool fits(AxisPlan &p, bool horizontal, double length, LabelMetrics &metrics)
 {
-    if (ticks.size() < 2 || hi <= lo)
+    if (p.ticks.size() < 2 || p.hi <= p.lo)
         return true;
-    const double spacing = length * (ticks[1] - ticks[0]) / (hi - lo);
+    const double spacing = length * (p.ticks[1] - p.ticks[0]) / (p.hi - p.lo);
     if (!horizontal)
-        return spacing >= fm.height() + 4;
-    double widest = 0;
-    for (const QString &l : labels)
-        widest = std::max(widest, fm.horizontalAdvance(l));
-    return spacing >= widest + 10;
+        return spacing >= metrics.height() + 4;
+    for (int i = 0; i < p.ticks.size(); ++i) // the first settles most plans
+        if (spacing < metrics.width(p.label(i)) + 10)
+            return false;
+    return true;
 }
 
 // Ticks at multiples of step inside [a, b].
-void tickRange(AxisPlan &p, double a, double b, double step, const std::function<QString(double)> &label)
+void tickRange(AxisPlan &p, double a, double b, double step, std::function<QString(double)> label)
 {
     p.ticks.clear();
     p.labels.clear();
@@ -135,14 +182,15 @@ void tickRange(AxisPlan &p, double a, double b, double step, const std::function
         if (std::abs(v) < step * 1e-9)
             v = 0;
         p.ticks << v;
-        p.labels << label(v);
     }
+    p.named = p.ticks;
+    p.name = std::move(label);
 }
 
 // The first (finest) plan whose labels fit; else the coarsest tried.
 template <class Candidates>
 AxisPlan firstFitting(const Candidates &steps, const std::function<bool(double, AxisPlan &)> &make,
-                      bool horizontal, double length, const QFontMetricsF &fm)
+                      bool horizontal, double length, LabelMetrics &metrics)
 {
     AxisPlan last;
     bool any = false;
@@ -150,16 +198,21 @@ AxisPlan firstFitting(const Candidates &steps, const std::function<bool(double, 
         AxisPlan p;
         if (!make(step, p))
             continue;
-        if (fits(p.ticks, p.labels, p.lo, p.hi, horizontal, length, fm))
+        if (fits(p, horizontal, length, metrics)) {
+            p.nameAll();
             return p;
+        }
         last = p;
         any = true;
     }
-    return any ? last : AxisPlan{};
+    if (!any)
+        return AxisPlan{};
+    last.nameAll();
+    return last;
 }
 
 AxisPlan planNumbers(double lo, double hi, bool whole, bool expand, bool horizontal, double length,
-                     const QFontMetricsF &fm)
+                     LabelMetrics &metrics)
 {
     if (lo == hi) {
         lo -= 1;
@@ -180,10 +233,10 @@ AxisPlan planNumbers(double lo, double hi, bool whole, bool expand, bool horizon
         tickRange(p, p.lo, p.hi, step, [](double v) { return text::formatGeneral(v); });
         return !p.ticks.isEmpty();
     };
-    return firstFitting(steps, make, horizontal, length, fm);
+    return firstFitting(steps, make, horizontal, length, metrics);
 }
 
-AxisPlan planDates(double lo, double hi, bool horizontal, double length, const QFontMetricsF &fm)
+AxisPlan planDates(double lo, double hi, bool horizontal, double length, LabelMetrics &metrics)
 {
     double a = std::floor(lo);
     double span = std::ceil(hi) - a;
@@ -194,19 +247,21 @@ AxisPlan planDates(double lo, double hi, bool horizontal, double length, const Q
     QList<double> steps{1, 2, 3, 5, 7, 14, 28, 56, 91, 182, 364};
     while (steps.last() < span)
         steps << steps.last() * 2;
+    const QLocale locale = text::locale();
+    const QString format = dateLabelFormat();
     const auto make = [&](double step, AxisPlan &p) {
         const double n = std::max(1.0, std::ceil(span / step - 1e-9));
         p.lo = a;
         p.hi = a + n * step;
-        tickRange(p, 0, p.hi - p.lo, step, [a](double v) { return dateLabel(a + v); });
+        tickRange(p, 0, p.hi - p.lo, step, [=](double v) { return dateLabel(a + v, locale, format); });
         for (double &t : p.ticks)
             t += a;
         return true;
     };
-    return firstFitting(steps, make, horizontal, length, fm);
+    return firstFitting(steps, make, horizontal, length, metrics);
 }
 
-AxisPlan planTimes(double lo, double hi, bool horizontal, double length, const QFontMetricsF &fm)
+AxisPlan planTimes(double lo, double hi, bool horizontal, double length, LabelMetrics &metrics)
 {
     const double day = std::floor(lo);
     const double from = (lo - day) * kMinutesPerDay;
@@ -234,7 +289,7 @@ AxisPlan planTimes(double lo, double hi, bool horizontal, double length, const Q
             t = day + t / kMinutesPerDay;
         return true;
     };
-    return firstFitting(steps, make, horizontal, length, fm);
+    return firstFitting(steps, make, horizontal, length, metrics);
 }
 
 void applyPlan(QCategoryAxis *axis, const AxisPlan &p)
@@ -298,6 +353,18 @@ ChartViewBase::ChartViewBase(QWidget *parent)
     : QChartView(parent), axisX_(newAxis(this)), axisY_(newAxis(this)),
       titleX_(new QGraphicsSimpleTextItem(chart())), titleY_(new QGraphicsSimpleTextItem(chart()))
 {
+    // Measuring the labels is the costly part of a change: a hidden chart
+    // leaves it until it shows.
+    rescaleLater_ = new DeferredWork(this, [this] {
+        if (!rescalePending_ || !isVisible())
+            return;
+        rescale();
+        // The chart lays itself out and its scene reports what changed
+        // through posted events: have them now, so that the view paints
+        // the new state once rather than the old one first.
+        QCoreApplication::sendPostedEvents(chart(), QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(scene(), QEvent::MetaCall);
+    });
     titleY_->setRotation(-90);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
@@ -451,12 +518,43 @@ bool ChartViewBase::eventFilter(QObject *watched, QEvent *event)
 
 QStringList ChartViewBase::axisLabels(Qt::Orientation orientation) const
 {
-    return (orientation == Qt::Horizontal ? axisX_ : axisY_)->categoriesLabels();
+    return (orientation == Qt::Horizontal ? axisX() : axisY())->categoriesLabels();
+}
+
+QCategoryAxis *ChartViewBase::axisX() const
+{
+    settle();
+    return axisX_;
+}
+
+QCategoryAxis *ChartViewBase::axisY() const
+{
+    settle();
+    return axisY_;
+}
+
+void ChartViewBase::settle() const
+{
+    if (rescalePending_)
+        const_cast<ChartViewBase *>(this)->rescale();
+}
+
+void ChartViewBase::showEvent(QShowEvent *event)
+{
+    settle();
+    QChartView::showEvent(event);
+}
+
+void ChartViewBase::paintEvent(QPaintEvent *event)
+{
+    settle();
+    QChartView::paintEvent(event);
 }
 
 void ChartViewBase::setAxisLabelFont(const QFont &font)
 {
     labelFont_ = font;
+    metrics_.reset();
     fitLabels();
 }
 
@@ -514,10 +612,7 @@ void ChartViewBase::scheduleRescale()
     if (rescalePending_)
         return;
     rescalePending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (rescalePending_)
-            rescale();
-    });
+    rescaleLater_->schedule();
 }
 
 void ChartViewBase::rescale()
@@ -550,20 +645,23 @@ void ChartViewBase::fitLabels()
     if (area.width() < 10 || area.height() < 10)
         area = QRectF(0, 0, std::max(50, width() - 70), std::max(30, height() - 60));
     const QFontMetricsF fm(labelFont_);
+    if (!metrics_)
+        metrics_ = std::make_unique<LabelMetrics>(labelFont_);
+    LabelMetrics &lm = *metrics_;
 
     AxisPlan px;
     if (empty_ && scaleX_ != ChartScale::Number)
         px = AxisPlan{}; // no dates or times to name
     else if (empty_)
-        px = planNumbers(0, 1, false, false, true, area.width(), fm);
+        px = planNumbers(0, 1, false, false, true, area.width(), lm);
     else if (scaleX_ == ChartScale::Date)
-        px = planDates(minX_, maxX_, true, area.width(), fm);
+        px = planDates(minX_, maxX_, true, area.width(), lm);
     else if (scaleX_ == ChartScale::TimeOfDay)
-        px = planTimes(minX_, maxX_, true, area.width(), fm);
+        px = planTimes(minX_, maxX_, true, area.width(), lm);
     else
-        px = planNumbers(minX_, maxX_, wholeX_, false, true, area.width(), fm);
-    const AxisPlan py = empty_ ? planNumbers(0, 1, false, true, false, area.height(), fm)
-                               : planNumbers(minY_, maxY_, wholeY_, true, false, area.height(), fm);
+        px = planNumbers(minX_, maxX_, wholeX_, false, true, area.width(), lm);
+    const AxisPlan py = empty_ ? planNumbers(0, 1, false, true, false, area.height(), lm)
+                               : planNumbers(minY_, maxY_, wholeY_, true, false, area.height(), lm);
     applyPlan(axisX_, px);
     applyPlan(axisY_, py);
     setTexts(labelsX_, px.labels, chart(), labelFont_);
@@ -699,9 +797,14 @@ void DbLineChart::redraw()
     // fall within one day and are not bare dates are read the same way.
     const bool times = dates && !pts.isEmpty() && oneDay
         && (std::floor(pts.first().x()) == 0 || !midnights);
-    setScaleX(!dates ? ChartScale::Number : times ? ChartScale::TimeOfDay : ChartScale::Date);
-    series_->replace(pts);
-    rescale();
+    const ChartScale scale = !dates ? ChartScale::Number : times ? ChartScale::TimeOfDay : ChartScale::Date;
+    // A data set tells of one change in several ways (closed, rows gone,
+    // state); only a change of the points costs a redraw.
+    if (scale == scaleX() && pts == series_->points())
+        return;
+    setScaleX(scale);
+    series_->replace(pts); // the axes follow once the burst of changes is over
+    scheduleRescale();
 }
 
 // ---- filled by program code -----------------------------------------------------

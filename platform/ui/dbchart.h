@@ -17,12 +17,15 @@
 #include <QLineSeries>
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class QCategoryAxis;
 class QGraphicsSimpleTextItem;
 
 namespace platform::ui {
 
+class DeferredWork;
+class LabelMetrics;
 class ValuesLegendItem;
 
 // What the values along an axis are.
@@ -72,9 +75,10 @@ public:
     void placeOver(QWidget *widget, Qt::Alignment corner, const QPoint &margin = QPoint(4, 4));
 
     // The axes carry the range and the grid lines; the chart draws their
-    // labels and titles itself, so that none is hidden or cut short.
-    QCategoryAxis *axisX() const { return axisX_; }
-    QCategoryAxis *axisY() const { return axisY_; }
+    // labels and titles itself, so that none is hidden or cut short. Read
+    // here, they have caught up with the points.
+    QCategoryAxis *axisX() const;
+    QCategoryAxis *axisY() const;
     ChartScale scaleX() const { return scaleX_; }
     // The labels along an axis, as drawn.
     QStringList axisLabels(Qt::Orientation orientation) const;
@@ -88,7 +92,8 @@ public:
     static QDateTime fromChartValue(double value);
 
     // Fits the axes to the points now; otherwise done by itself as points
-    // and sizes change.
+    // and sizes change: once after a burst of changes, and for a hidden
+    // chart when it shows or its axes are read.
     void rescale();
 
 signals:
@@ -105,8 +110,12 @@ protected:
     void setChartMargins(const QMargins &margins);
     virtual void legendVisibilityChanged() {}
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Does a rescale still pending.
+    void settle() const;
 
 private:
     struct Overlay {
@@ -126,11 +135,13 @@ private:
     QList<Overlay> overlays_;
     QMargins baseMargins_{10, 10, 10, 10};
     QFont labelFont_;
+    std::unique_ptr<LabelMetrics> metrics_;
     QList<QGraphicsSimpleTextItem *> labelsX_, labelsY_;
     QGraphicsSimpleTextItem *titleX_;
     QGraphicsSimpleTextItem *titleY_;
     bool legendVisible_ = false;
     bool rescalePending_ = false;
+    DeferredWork *rescaleLater_ = nullptr;
     bool fitting_ = false;
     // The points' extent; empty_ when there are none.
     bool empty_ = true;
