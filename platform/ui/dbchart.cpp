@@ -378,6 +378,10 @@ ChartViewBase::ChartViewBase(QWidget *parent)
     chart()->addAxis(axisY_, Qt::AlignLeft);
     // The number of labels follows the room the plot has.
     connect(chart(), &QChart::plotAreaChanged, this, [this] {
+        if (!isVisible()) { // fitted when it shows
+            rescalePending_ = true;
+            return;
+        }
         if (!fitting_)
             fitLabels();
         placeLabels();
