@@ -244,6 +244,18 @@ QByteArray storedDateTime(qint64 secs)
     return buf;
 }
 
+// Surname, first name and patronymic, as a register of the ward writes them.
+QByteArray fullName(Values &v, bool female)
+{
+    QByteArray name = v.pick(kSurnames);
+    name += female ? "а " : " ";
+    name += female ? v.pick(kFirstNamesF) : v.pick(kFirstNames);
+    name += " ";
+    name += v.pick(kPatronymics);
+    name += female ? "на" : "ич";
+    return name;
+}
+
 } // namespace
 
 QString makeKorvanelDatabase(const QString &folder, int patients, int results)
@@ -395,12 +407,7 @@ QString makePelmarDatabase(const QString &folder, int rows)
         prepare(db, "INSERT INTO Pelmar (Name, age, D1, D2, D3, D4, D5, D6, D7, D8, D9, D10) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     for (int i = 0; i < rows; ++i) {
         const bool female = v.chance(0.45);
-        QByteArray name = v.pick(kSurnames);
-        name += female ? "а " : " ";
-        name += female ? v.pick(kFirstNamesF) : v.pick(kFirstNames);
-        name += " ";
-        name += v.pick(kPatronymics);
-        name += female ? "на" : "ич";
+        const QByteArray name = fullName(v, female);
         bindText(ins, 1, name);
         sqlite3_bind_double(ins, 2, v.normal(45, 18, 14, 92, 0));
         // The index falls towards the norm over the days of observation; a
@@ -415,6 +422,99 @@ QString makePelmarDatabase(const QString &folder, int rows)
         step(db, ins);
     }
     sqlite3_finalize(ins);
+    finish(db);
+    return path;
+}
+
+QString makeTirabonDatabase(const QString &folder, int patients, int results, int readings)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("gluc.mdb"));
+    sqlite3 *db = createFromSchema(path, "tirabon/schema.sql");
+    Values v(20040301);
+    const auto share = [](int total, int over, int i) { return total / over + (i < total % over ? 1 : 0); };
+
+    sqlite3_stmt *insPatient = prepare(db, "INSERT INTO gl1 (id, fio, dia, m) VALUES (?,?,?,?)");
+    for (int i = 0; i < patients; ++i) {
+        const bool female = v.chance(0.45);
+        const QByteArray name = fullName(v, female);
+        sqlite3_bind_int(insPatient, 1, i + 1);
+        bindText(insPatient, 2, name);
+        bindText(insPatient, 3, v.pick(kDiagnoses));
+        if (v.chance(0.9))
+            sqlite3_bind_double(insPatient, 4, female ? v.normal(66, 14, 38, 160, 1) : v.normal(80, 15, 45, 180, 1));
+        step(db, insPatient);
+    }
+    sqlite3_finalize(insPatient);
+
+    sqlite3_stmt *insResult =
+        prepare(db, "INSERT INTO gl2 (id, idgl, data, gluc, pH, Na, K, Moch, ABE) VALUES (?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt *insReading = prepare(db, "INSERT INTO gl3 (idg, time, gluc, pH) VALUES (?,?,?,?)");
+    // A ward of patients at a time: day by day, the results of that day,
+    // then their readings in the order of their times.
+    constexpr int kWard = 24;
+    const qint64 firstDay = QDate(1970, 1, 1).daysTo(QDate(2004, 1, 12));
+    qint64 resultId = 0;
+    int resultIndex = 0;
+    struct Today {
+        qint64 id;
+        int readings;
+        double glucose;
+        double pH;
+    };
+    std::vector<Today> today;
+    for (int b = 0; b < patients; b += kWard) {
+        const int end = std::min(b + kWard, patients);
+        int days = 0;
+        for (int i = b; i < end; ++i)
+            days = std::max(days, share(results, patients, i));
+        const qint64 admitted = firstDay + qint64(b / kWard) * 7; // a ward a week
+        for (int d = 0; d < days; ++d) {
+            today.clear();
+            for (int i = b; i < end; ++i) {
+                if (d >= share(results, patients, i))
+                    continue;
+                Today t{++resultId, share(readings, std::max(results, 1), resultIndex++),
+                        v.normal(12, 5, 2.5, 35, 1), v.normal(7.3, 0.08, 6.9, 7.6, 2)};
+                int k = 1;
+                auto num = [&](double x) { sqlite3_bind_double(insResult, k++, x); };
+                auto maybe = [&](bool present, double x) { present ? num(x) : void(sqlite3_bind_null(insResult, k++)); };
+                sqlite3_bind_int64(insResult, k++, t.id);
+                sqlite3_bind_int(insResult, k++, i + 1);
+                bindText(insResult, k++, storedDateTime((admitted + d) * 86400).left(10) + " 00:00:00");
+                num(t.glucose);
+                num(t.pH);
+                const bool ions = v.chance(0.9);
+                maybe(ions, v.normal(140, 6, 115, 170, 0));   // Na, whole
+                maybe(ions, v.normal(4.1, 0.7, 2, 7, 1));     // K
+                maybe(v.chance(0.8), v.normal(8, 5, 1.5, 50, 1)); // Moch
+                maybe(v.chance(0.7), v.normal(-4, 6, -25, 15, 1)); // ABE
+                step(db, insResult);
+                today.push_back(t);
+            }
+            for (int r = 0;; ++r) {
+                bool any = false;
+                for (Today &t : today) {
+                    if (r >= t.readings)
+                        continue;
+                    any = true;
+                    const int minutes = 6 * 60 + r * 16 * 60 / std::max(t.readings, 1) + v.uniform(0, 20);
+                    t.glucose = std::clamp(t.glucose * 0.93 + v.normal(0.4, 1, -3, 3, 1), 2.5, 35.0);
+                    char time[24];
+                    std::snprintf(time, sizeof time, "1899-12-30 %02d:%02d:00", minutes / 60 % 24, minutes % 60);
+                    sqlite3_bind_int64(insReading, 1, t.id);
+                    bindText(insReading, 2, time);
+                    sqlite3_bind_double(insReading, 3, std::round(t.glucose * 10) / 10);
+                    if (v.chance(0.5))
+                        sqlite3_bind_double(insReading, 4, v.normal(t.pH, 0.03, 6.9, 7.6, 2));
+                    step(db, insReading);
+                }
+                if (!any)
+                    break;
+            }
+        }
+    }
+    sqlite3_finalize(insResult);
+    sqlite3_finalize(insReading);
     finish(db);
     return path;
 }
@@ -444,9 +544,11 @@ Options parseOptions(const QStringList &args, Options defaults, const char *usag
             o.results = value.toInt(&ok);
         else if (a == QLatin1String("--rows"))
             o.rows = value.toInt(&ok);
+        else if (a == QLatin1String("--readings"))
+            o.readings = value.toInt(&ok);
         else
             ok = false;
-        if (!ok || o.runs < 1 || o.patients < 0 || o.results < 0 || o.rows < 0)
+        if (!ok || o.runs < 1 || o.patients < 0 || o.results < 0 || o.rows < 0 || o.readings < 0)
             fail();
     }
     return o;
@@ -483,6 +585,12 @@ QString korvanelFolder(const Options &o)
 QString pelmarFolder(const Options &o)
 {
     return folderFor(o, QStringLiteral("Pelmar.db"), [&](const QString &f) { makePelmarDatabase(f, o.rows); });
+}
+
+QString tirabonFolder(const Options &o)
+{
+    return folderFor(o, QStringLiteral("gluc.mdb"),
+                     [&](const QString &f) { makeTirabonDatabase(f, o.patients, o.results, o.readings); });
 }
 
 QString platformName()
@@ -680,30 +788,43 @@ RawRead rawRead(const QString &dbPath, const QStringList &sql)
         sqlite3_create_collation_v2(db, name.toUtf8().constData(), SQLITE_UTF16_ALIGNED,
                                     const_cast<QCollator *>(&collator), compareByLocale, nullptr);
     double sink = 0;
-    for (const QString &s : sql) {
-        const QByteArray text = s.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            die(QStringLiteral("cannot prepare %1: %2").arg(s, QString::fromUtf8(sqlite3_errmsg(db))));
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++r.rows;
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink += double(sqlite3_column_int64(st, c)); break;
-                case SQLITE_FLOAT: sink += sqlite3_column_double(st, c); break;
-                case SQLITE_TEXT:
-                    sink += sqlite3_column_text(st, c)[0] + sqlite3_column_bytes(st, c);
-                    break;
-                case SQLITE_BLOB: sink += sqlite3_column_bytes(st, c); break;
-                default: break;
+    const auto runAll = [&] {
+        long long rows = 0;
+        for (const QString &s : sql) {
+            const QByteArray text = s.toUtf8();
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+                die(QStringLiteral("cannot prepare %1: %2").arg(s, QString::fromUtf8(sqlite3_errmsg(db))));
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++rows;
+                for (int c = 0; c < n; ++c) {
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER: sink += double(sqlite3_column_int64(st, c)); break;
+                    case SQLITE_FLOAT: sink += sqlite3_column_double(st, c); break;
+                    case SQLITE_TEXT:
+                        sink += sqlite3_column_text(st, c)[0] + sqlite3_column_bytes(st, c);
+                        break;
+                    case SQLITE_BLOB: sink += sqlite3_column_bytes(st, c); break;
+                    default: break;
+                    }
                 }
             }
+            sqlite3_finalize(st);
         }
-        sqlite3_finalize(st);
-    }
+        return rows;
+    };
+    r.rows = runAll();
+    const qint64 firstPass = t.nsecsElapsed();
+    // Once more on the open file, its schema and pages read already: what a
+    // program that keeps the file open waits for.
+    QElapsedTimer read;
+    read.start();
+    runAll();
+    r.readMs = read.nsecsElapsed() / 1e6;
+    t.restart();
     sqlite3_close(db);
-    r.ms = t.nsecsElapsed() / 1e6;
+    r.ms = (firstPass + t.nsecsElapsed()) / 1e6;
     if (sink == -1) // keeps the reads from being optimised away
         std::puts("");
     return r;
@@ -715,6 +836,7 @@ void rawChild(const QString &dbPath, const QString &statementsFile, const QStrin
     for (const QString &phase : phases) {
         const RawRead r = rawRead(dbPath, sql.value(phase));
         report(qPrintable(QStringLiteral("raw_%1_ms").arg(phase)), r.ms);
+        report(qPrintable(QStringLiteral("raw_%1_read_ms").arg(phase)), r.readMs);
         report(qPrintable(QStringLiteral("raw_%1_rows").arg(phase)), double(r.rows));
     }
     report("raw_peak_mib", peakMiB());

@@ -48,6 +48,11 @@ QString number(double v, int decimals, const char *unit);
 QString makeKorvanelDatabase(const QString &folder, int patients, int results);
 // Pelmar.db in `folder` from pelmar/schema.sql with `rows` patients.
 QString makePelmarDatabase(const QString &folder, int rows);
+// gluc.mdb in `folder` from tirabon/schema.sql: `patients` patients, their
+// `results` daily results and `readings` readings of the day, each spread
+// evenly over the rows above; the patients in the ward at the same time
+// have their results and readings entered in between one another.
+QString makeTirabonDatabase(const QString &folder, int patients, int results, int readings);
 
 // ---- Command line --------------------------------------------------------
 
@@ -57,16 +62,18 @@ struct Options {
     int patients = 100000;  // --patients N
     int results = 1000000;  // --results N
     int rows = 100000;      // --rows N: Pelmar's table
+    int readings = 3000000; // --readings N: Tirabon's readings of the day
 };
 // Reads the options above from the arguments (after the program's name)
 // over `defaults`; exits with the usage on anything else.
 Options parseOptions(const QStringList &args, Options defaults, const char *usage);
 
-// The folder that holds Korvanel.mdb (Pelmar.db) of the sizes asked for:
+// The folder that holds Korvanel.mdb (Pelmar.db, gluc.mdb) of the sizes asked for:
 // --data's, where the file is made when missing and used as it is when
 // present, or else a temporary folder that lives as long as the program.
 QString korvanelFolder(const Options &o);
 QString pelmarFolder(const Options &o);
+QString tirabonFolder(const Options &o);
 
 // "offscreen", or the X display the figures were taken on.
 QString platformName();
@@ -121,17 +128,19 @@ private:
 };
 
 struct RawRead {
-    double ms = 0;
+    double ms = 0;     // from the open to the close
+    double readMs = 0; // the statements run again on the open file
     long long rows = 0;
 };
 
 // Opens `dbPath` with the C API, runs each statement and steps every row,
-// reading every column; then closes. Timed from the open to the close.
+// reading every column; then closes.
 RawRead rawRead(const QString &dbPath, const QStringList &sql);
 
 // A child that replays, for each phase, the statements saved in
-// `statementsFile` on `dbPath` and reports raw_<phase>_ms, raw_<phase>_rows
-// and raw_peak_mib; then ends.
+// `statementsFile` on `dbPath` and reports raw_<phase>_ms, raw_<phase>_read_ms
+// (what a program that has the file open already would wait for),
+// raw_<phase>_rows and raw_peak_mib; then ends.
 [[noreturn]] void rawChild(const QString &dbPath, const QString &statementsFile, const QStringList &phases);
 
 // ---- Waiting for the screen -----------------------------------------------
