@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/testsupport/testsupport.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbgridmodel.h"
 #include "platform/ui/stringgrid.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <memory>
 
 using platform::data::Connection;
@@ -1022,6 +1024,21 @@ void TestDbGrid::wrappedTitlesAndScrollBars()
     QVERIFY(fm.horizontalAdvance(QStringLiteral("(ммоль/л)")) <= 61 - 4);
     QCOMPARE(f.grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(f.grid.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // Lines break at blanks only: where "Глюкоза (ммоль/" would fit on a
+    // line, "(ммоль/л)" still goes whole onto the next.
+    const QString title = QStringLiteral("Глюкоза (ммоль/л)");
+    QTextLayout layout(platform::ui::breaksAtBlanksOnly(title), font);
+    QTextOption wrapping(Qt::AlignCenter);
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Глюкоза (ммоль/")) + 1);
+        lines << layout.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+    }
+    layout.endLayout();
+    QCOMPARE(lines, (QStringList{QStringLiteral("Глюкоза"), QStringLiteral("(ммоль/л)")}));
     // The time editor shows its whole text in the narrow column.
     f.click(2, 0);
     f.key(Qt::Key_F2);

@@ -266,7 +266,7 @@ void DbGrid::updateTitleHeight()
     for (int c = 0; c < model_->columnCount(); ++c) {
         const QString caption = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, columnWidth(c) - 2 * kCellMargin), 100000),
-                                        Qt::TextWordWrap | Qt::AlignCenter, caption);
+                                        Qt::TextWordWrap | Qt::AlignCenter, breaksAtBlanksOnly(caption));
         h = std::max(h, r.height() + kCellPadding);
     }
     hh->setMinimumHeight(h);

@@ -365,6 +365,18 @@ DbGridDelegate::DbGridDelegate(DbGrid *grid, DbGridModel *model)
 {
 }
 
+QString breaksAtBlanksOnly(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (int i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (i + 1 < text.size() && !text[i].isSpace() && !text[i + 1].isSpace() && !text[i].isHighSurrogate())
+            out += QChar(0x2060); // word joiner
+    }
+    return out;
+}
+
 void drawCellText(QPainter *painter, const QRect &cell, int flags, const QString &text, const QFont &font,
                   const QColor &color)
 {
@@ -392,7 +404,7 @@ void drawCellText(QPainter *painter, const QRect &cell, int flags, const QString
     painter->setClipRect(cell, Qt::IntersectClip);
     painter->setFont(font);
     painter->setPen(color);
-    painter->drawText(inner, flags | Qt::TextDontClip, text);
+    painter->drawText(inner, flags | Qt::TextDontClip, wrap ? breaksAtBlanksOnly(text) : text);
     painter->restore();
 }
 
@@ -422,7 +434,8 @@ QSize DbGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelI
     const int width = std::max(1, grid_->columnWidth(index.column()) - 2 * kCellMargin);
     const QRect r = opt.text.isEmpty() ? QRect()
                                        : fm.boundingRect(QRect(0, 0, width, 100000),
-                                                         Qt::TextWordWrap | int(opt.displayAlignment), opt.text);
+                                                         Qt::TextWordWrap | int(opt.displayAlignment),
+                                                         breaksAtBlanksOnly(opt.text));
     // One line is as high as a fixed row (the table adds its grid line);
     // more lines grow the row.
     const int h = r.height() > fm.height() * 3 / 2 ? r.height() : fm.height();

@@ -111,8 +111,11 @@ private:
     bool hasFont_ = false;
 };
 
+// The text with its words joined, so that a layout wraps it at blanks only,
+// as a classic grid does ("(ммоль/л)" stays whole on its line).
+QString breaksAtBlanksOnly(const QString &text);
 // Draws a text into a cell by the grid's rule (see DbGridDelegate); flags:
-// alignment, and Qt::TextWordWrap for text wrapped over lines.
+// alignment, and Qt::TextWordWrap for text wrapped over lines, at blanks only.
 void drawCellText(QPainter *painter, const QRect &cell, int flags, const QString &text,
                   const QFont &font, const QColor &color);
 constexpr int kCellMargin = 2;
