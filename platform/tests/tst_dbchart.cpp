@@ -216,6 +216,15 @@ void TestDbChart::dateTimeAxes()
     QVERIFY2(!anyCut(drawn), qPrintable(drawn.join(" | ")));
     for (const QString &l : labels)
         QVERIFY2(drawn.contains(l), qPrintable(l + " in " + drawn.join(" | ")));
+    // No label touches another: the lowest value's stands clear of the first date's.
+    QList<QGraphicsSimpleTextItem *> texts;
+    for (QGraphicsItem *item : chart.scene()->items())
+        if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(item); t && t->isVisible() && !t->text().isEmpty())
+            texts << t;
+    for (int i = 0; i < texts.size(); ++i)
+        for (int j = i + 1; j < texts.size(); ++j)
+            QVERIFY2(!texts[i]->sceneBoundingRect().intersects(texts[j]->sceneBoundingRect()),
+                     qPrintable(texts[i]->text() + " on " + texts[j]->text()));
 }
 
 void TestDbChart::numberAxesInGeneralFormat()

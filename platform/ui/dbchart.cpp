@@ -679,7 +679,7 @@ void ChartViewBase::fitLabels()
     const double halfLast = labelsX_.isEmpty() ? 0 : labelsX_.last()->boundingRect().width() / 2;
     double left = widestOf(labelsY_) + kLabelGap + (titleY_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
     left = std::max(left, halfFirst);
-    const double bottom = lineHeight + kLabelGap + (titleX_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
+    const double bottom = lineHeight + xLabelsGap() + (titleX_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
     const QMargins m(baseMargins_.left() + int(std::ceil(left)), baseMargins_.top() + int(std::ceil(lineHeight / 2)),
                      std::max(baseMargins_.right(), int(std::ceil(halfLast)) + 2),
                      baseMargins_.bottom() + int(std::ceil(bottom)));
@@ -697,6 +697,16 @@ void ChartViewBase::setChartMargins(const QMargins &margins)
     fitLabels();
 }
 
+double ChartViewBase::xLabelsGap() const
+{
+    // The lowest y label stands half a line below the plot; a first x label
+    // wide enough to reach under it goes below it.
+    const double halfFirst = labelsX_.isEmpty() ? 0 : labelsX_.first()->boundingRect().width() / 2;
+    if (labelsY_.isEmpty() || halfFirst <= kLabelGap)
+        return kLabelGap;
+    return std::max(kLabelGap, std::ceil(QFontMetricsF(labelFont_).height() / 2) + 1);
+}
+
 void ChartViewBase::placeLabels()
 {
     const QRectF area = chart()->plotArea();
@@ -708,7 +718,7 @@ void ChartViewBase::placeLabels()
     for (int i = 0; i < labelsX_.size() && i < xs.size(); ++i) {
         QGraphicsSimpleTextItem *l = labelsX_[i];
         const double x = along(axisX_, axisX_->endValue(xs[i]), area.left(), area.width());
-        l->setPos(std::round(x - l->boundingRect().width() / 2), std::round(area.bottom() + kLabelGap));
+        l->setPos(std::round(x - l->boundingRect().width() / 2), std::round(area.bottom() + xLabelsGap()));
     }
     const QStringList ys = axisY_->categoriesLabels();
     for (int i = 0; i < labelsY_.size() && i < ys.size(); ++i) {
@@ -719,7 +729,7 @@ void ChartViewBase::placeLabels()
     }
     const double lineHeight = QFontMetricsF(labelFont_).height();
     const QRectF tx = titleX_->boundingRect();
-    titleX_->setPos(area.center().x() - tx.width() / 2, area.bottom() + kLabelGap * 2 + lineHeight);
+    titleX_->setPos(area.center().x() - tx.width() / 2, area.bottom() + xLabelsGap() + kLabelGap + lineHeight);
     // Turned a quarter to the left: its width runs up the plot's left side.
     const QRectF ty = titleY_->boundingRect();
     titleY_->setPos(chart()->plotArea().left() - widestOf(labelsY_) - kLabelGap * 2 - ty.height(),

@@ -125,6 +125,8 @@ private:
     };
     void fitLabels();
     void placeLabels();
+    // Between the plot and the x labels.
+    double xLabelsGap() const;
     void placeOverlays();
     void fitChartToViewport();
 
