@@ -298,6 +298,10 @@ void TestDbChart::frameAndFieldLabelOverChart()
     // The panel colour shows in the border between bevel and chart.
     const QImage img = chart.grab().toImage();
     QCOMPARE(QColor(img.pixel(5, 80)), QColor(0xC0, 0xC0, 0xC0));
+    // Without a title, the label has the room above the plot, however tall.
+    day->resize(70, 30);
+    chart.setTitle(QString());
+    QTRY_VERIFY(day->geometry().bottom() < inset + chart.chart()->plotArea().top());
 }
 
 void TestDbChart::renderAndLook()

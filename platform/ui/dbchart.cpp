@@ -461,6 +461,7 @@ void ChartViewBase::placeOver(QWidget *widget, Qt::Alignment corner, const QPoin
     widget->show();
     widget->raise();
     placeOverlays();
+    scheduleRescale(); // room for it above the plot
 }
 
 void ChartViewBase::placeOverlays()
@@ -680,7 +681,14 @@ void ChartViewBase::fitLabels()
     double left = widestOf(labelsY_) + kLabelGap + (titleY_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
     left = std::max(left, halfFirst);
     const double bottom = lineHeight + xLabelsGap() + (titleX_->text().isEmpty() ? 0 : titleHeight + kLabelGap);
-    const QMargins m(baseMargins_.left() + int(std::ceil(left)), baseMargins_.top() + int(std::ceil(lineHeight / 2)),
+    int top = baseMargins_.top() + int(std::ceil(lineHeight / 2));
+    // Without a title, a widget laid over a top corner has the room above
+    // the plot that the title would have had.
+    if (chart()->title().isEmpty())
+        for (const Overlay &o : std::as_const(overlays_))
+            if (o.widget && (o.corner & Qt::AlignTop))
+                top = std::max(top, o.margin.y() + o.widget->height() + int(std::ceil(lineHeight / 2)));
+    const QMargins m(baseMargins_.left() + int(std::ceil(left)), top,
                      std::max(baseMargins_.right(), int(std::ceil(halfLast)) + 2),
                      baseMargins_.bottom() + int(std::ceil(bottom)));
     if (chart()->margins() != m)
