@@ -13,6 +13,7 @@
 #include "platform/ui/exitprompt.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/pagecontrol.h"
+#include "platform/ui/recordprompts.h"
 #include "platform/ui/text3dbanner.h"
 #include "platform/ui/weblinklabel.h"
 #include "platform/ui/windowframe.h"
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyleOptionGroupBox>
@@ -158,7 +158,7 @@ TForm17::TForm17(QWidget *parent) : QWidget(parent)
         FormCloseQuery(this, canClose);
         // Values typed and not yet stored are not lost with the window.
         if (canClose)
-            canClose = finishPendingEdits();
+            canClose = platform::ui::finishEditsBeforeClosing({ADOTable2, ADOTable1});
     });
 
     cxButton1->setFocus();
@@ -324,27 +324,6 @@ bool TForm17::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         platform::guarded([this] { FormActivate(this); });
     return QWidget::event(event);
-}
-
-bool TForm17::finishPendingEdits()
-{
-    m_leaving = true;
-    const auto leavingDone = qScopeGuard([this] { m_leaving = false; });
-    for (platform::data::Table *table : {ADOTable2, ADOTable1}) {
-        bool stored = false;
-        platform::guarded([&] {
-            try {
-                if (table && table->isActive())
-                    table->checkBrowseMode();
-            } catch (const platform::Abort &) {
-                // No discarded the row; Cancel left it in editing.
-            }
-            stored = !table || !table->isEditing();
-        });
-        if (!stored)
-            return false;
-    }
-    return true;
 }
 
 void TForm17::FormShow(QObject *)

@@ -125,14 +125,7 @@ private:
     void buildBottomBar();
     void buildSplitter();
     void buildAboutTab();
-    // Stores (after the store question) what is still being edited before
-    // the window closes; false when the window must stay open: the user
-    // cancelled the leaving, or a store failed.
-    bool finishPendingEdits();
 
     TForm18 *m_splash = nullptr;
     bool m_shownOnce = false;
-    // Set while the window is closing: the store question's Cancel then
-    // cancels the leaving instead of discarding what was typed.
-    bool m_leaving = false;
 };

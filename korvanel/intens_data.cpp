@@ -12,6 +12,7 @@
 #include "platform/data/table.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/ui/recordprompts.h"
 
 using namespace platform::data;
 using platform::dialogs::Button;
@@ -143,39 +144,12 @@ void TForm17::FormActivate(QObject *)
     }
 }
 
-namespace {
 
-// Any answer but Yes drops the pending change and ends the store silently.
-// While the window is being left, Cancel (or the box closed without an
-// answer) keeps the change in editing: it cancels the leaving, not the row.
-void askStore(DataSet &ds, bool leaving)
-{
-    const Button answer = platform::dialogs::messageBox(
-        QStringLiteral("Подтвердите сохранение изменений"),
-        QStringLiteral("Хотите занести текущую запись в базу данных?"),
-        {Button::Yes, Button::No, Button::Cancel}, Icon::Question);
-    if (answer == Button::Yes)
-        return;
-    if (!leaving || answer == Button::No)
-        ds.cancel();
-    throw platform::Abort();
-}
-
-void askDelete()
-{
-    const Button answer = platform::dialogs::messageBox(
-        QStringLiteral("Подтвердите удаление записи"), QStringLiteral("Действительно хотите удалить запись?"),
-        {Button::Yes, Button::No, Button::Cancel}, Icon::Question);
-    if (answer != Button::Yes)
-        throw platform::Abort();
-}
-
-} // namespace
-
-void TForm17::ADOTable1BeforePost(DataSet &ds) { askStore(ds, m_leaving); }
-void TForm17::ADOTable2BeforePost(DataSet &ds) { askStore(ds, m_leaving); }
-void TForm17::ADOTable1BeforeDelete(DataSet &) { askDelete(); }
-void TForm17::ADOTable2BeforeDelete(DataSet &) { askDelete(); }
+// A refused store drops what was typed.
+void TForm17::ADOTable1BeforePost(DataSet &ds) { platform::ui::askStore(ds, platform::ui::RefusedStore::Dropped); }
+void TForm17::ADOTable2BeforePost(DataSet &ds) { platform::ui::askStore(ds, platform::ui::RefusedStore::Dropped); }
+void TForm17::ADOTable1BeforeDelete(DataSet &) { platform::ui::askDelete(); }
+void TForm17::ADOTable2BeforeDelete(DataSet &) { platform::ui::askDelete(); }
 
 void TForm17::ADOTable1AfterPost(DataSet &)
 {
