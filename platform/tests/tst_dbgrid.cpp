@@ -272,6 +272,15 @@ void TestDbGrid::columnListCaptionsAndWidths()
     // widths in characters of the cell font
     QVERIFY(f.grid.columnWidth(0) > 3 * f.grid.columnWidth(1) - 20);
     QVERIFY(f.grid.columnWidth(1) >= 5 * f.grid.fontMetrics().averageCharWidth());
+
+    // A date in a form of the column's own, short enough for a narrow column.
+    DbGrid::Column born{QStringLiteral("Born"), QStringLiteral("Дата"), 48};
+    born.format = QStringLiteral("dd.MM.yy");
+    f.grid.setColumns({born});
+    QCOMPARE(f.cell(0, 0), QStringLiteral("05.03.24"));
+    QCOMPARE(f.cell(1, 0), QString());
+    QCOMPARE(f.cell(2, 0), QStringLiteral("31.12.23"));
+    QCOMPARE(f.model()->index(0, 0).data(Qt::EditRole).toString(), f.table.field(ColBorn)->displayText());
 }
 
 void TestDbGrid::newItemRowStoresThroughBeforePost_data()

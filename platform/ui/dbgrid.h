@@ -34,6 +34,10 @@ public:
         QString caption;  // empty: the field's name
         int width = -1;   // px; -1: the field's display width in characters
         enum Editor { Default, Date, Time } editor = Default;
+        // How the cells show a date-time ("dd.MM.yy", "HH:mm", in QLocale's
+        // form), so that a date fits a narrow column; empty: as the field
+        // shows it. Editors and the field itself keep their own form.
+        QString format;
     };
 
     explicit DbGrid(QWidget *parent = nullptr);

@@ -292,6 +292,12 @@ QVariant DbGridModel::data(const QModelIndex &index, int role) const
         if (!f || rec < 0)
             return QString();
         const QVariant v = dataSet()->rowValue(rec, f->index());
+        const QString &format = cols_.value(index.column()).format;
+        if (role == Qt::DisplayRole && !format.isEmpty() && f->kind() == FieldKind::DateTime) {
+            const QDateTime dt = platform::data::dateTimeFromStorage(v);
+            if (dt.isValid())
+                return platform::text::locale().toString(dt, format);
+        }
         // Painting must not throw: a value that cannot be presented shows raw.
         try {
             return f->textOf(v);
