@@ -791,6 +791,20 @@ void TestDbControls::navigatorButtonsAndHints()
     QVERIFY(nav.button(NavButton::Post)->x() < nav.button(NavButton::Cancel)->x());
     nav.hide();
 
+    // Eight buttons in a narrow pane: each keeps room for its picture, none
+    // reaches past the navigator.
+    DbNavigator narrow;
+    narrow.setVisibleButtons({NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last,
+                              NavButton::Insert, NavButton::Delete, NavButton::Edit, NavButton::Post});
+    QVERIFY(narrow.minimumSizeHint().width() <= 160);
+    narrow.resize(160, 25);
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    for (NavButton b : narrow.visibleButtons()) {
+        QVERIFY(narrow.button(b)->width() >= 18);
+        QVERIFY(narrow.button(b)->geometry().right() < narrow.width());
+    }
+
     // The whole set for looking at: browsing, then flat while editing.
     Db db(QStringLiteral("INSERT INTO pat (n) VALUES (1), (2);"));
     db.table.open();

@@ -151,7 +151,9 @@ DbNavigator::DbNavigator(QWidget *parent) : QWidget(parent)
         btn->setObjectName(buttonName(b));
         btn->setIcon(glyph(b));
         btn->setIconSize(QSize(16, 16));
-        btn->setMinimumSize(23, 23);
+        // The buttons share the navigator's width; in a narrow pane they
+        // narrow down to the room their 16 px picture needs.
+        btn->setMinimumSize(18, 23);
         btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         // Clicks leave the focus in the editor the user is typing into.
         btn->setFocusPolicy(Qt::NoFocus);
