@@ -112,6 +112,17 @@ struct Fixture {
     bool shown = false;
 };
 
+// Counts the enterings a widget is told of.
+struct EnterCounter : QObject {
+    explicit EnterCounter(QWidget *w) { w->installEventFilter(this); }
+    int enters = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        enters += e->type() == QEvent::Enter ? 1 : 0;
+        return false;
+    }
+};
+
 int redPixels(const QImage &img)
 {
     int n = 0;
@@ -155,6 +166,7 @@ private slots:
     void typingIntoEmptyTableStartsFirstRow();
     void cellClickedOnlyForDataCells();
     void mouseEnteredFromOutsideAndOntoEditor();
+    void modalBoxUnderThePointerIsNoEntering();
     void textCutAtCellEdgeNeverShortened_data();
     void textCutAtCellEdgeNeverShortened();
     void insertKeyAndDownOnLastRow_data();
@@ -710,6 +722,15 @@ void TestDbGrid::autoRowHeightGrowsToText()
     QVERIFY(f.grid.horizontalHeader()->height() > fixedTitle);
     QVERIFY(f.grid.rowHeight(0) > fixedRow); // "Ab Cd" in two lines
     QCOMPARE(f.grid.rowHeight(1), fixedRow);
+
+    // A smaller font, taken later (from the window the grid joins): the
+    // titles shrink to their new text.
+    const int largeTitle = f.grid.horizontalHeader()->height();
+    QFont small = f.grid.font();
+    small.setPixelSize(QFontInfo(small).pixelSize() / 2);
+    f.grid.setFont(small);
+    QTest::qWait(50);
+    QVERIFY(f.grid.horizontalHeader()->height() < largeTitle);
 }
 
 // Closing and opening the data set again changes the rows only: widths the
@@ -798,6 +819,7 @@ void TestDbGrid::mouseEnteredFromOutsideAndOntoEditor()
 {
     Fixture f;
     QVERIFY(f.shown);
+    Fixture::settle(); // whatever the showing itself reported
     QSignalSpy entered(&f.grid, &DbGrid::mouseEntered);
     QTest::mouseMove(f.grid.viewport(), f.cellCenter(2, ColAge));
     QTRY_COMPARE(entered.count(), 1);
@@ -811,6 +833,50 @@ void TestDbGrid::mouseEnteredFromOutsideAndOntoEditor()
     // Off the editor, back onto the cells: another control of the grid.
     QTest::mouseMove(f.grid.viewport(), f.cellCenter(2, ColAge));
     QTRY_COMPARE(entered.count(), 3);
+}
+
+// A box that an entering asks is answered by the keyboard, the pointer
+// resting on the grid; its going makes the window system report an
+// entering that is none, which would ask again, and again.
+void TestDbGrid::modalBoxUnderThePointerIsNoEntering()
+{
+    Fixture f;
+    QVERIFY(f.shown);
+    Fixture::settle();
+    int entered = 0;
+    const auto enterAgain = [&f] {
+        QEnterEvent e(f.cellCenter(1, ColAge), f.cellCenter(1, ColAge), f.grid.viewport()->mapToGlobal(f.cellCenter(1, ColAge)));
+        QCoreApplication::sendEvent(&f.grid, &e);
+    };
+    const auto leave = [&f] {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(&f.grid, &e);
+    };
+    connect(&f.grid, &DbGrid::mouseEntered, &f.grid, [&] {
+        ++entered;
+        // One entering at a time: another, while this one is handled, is
+        // not reported.
+        leave();
+        enterAgain();
+        Fixture::settle();
+    });
+    QTest::mouseMove(f.grid.viewport(), f.cellCenter(1, ColAge));
+    QTRY_COMPARE(entered, 1);
+
+    QWidget box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    EnterCounter reported(&f.grid);
+    box.close();
+    Fixture::settle();
+    QVERIFY(reported.enters > 0); // the window system's word on it
+    QCOMPARE(entered, 1);
+
+    // Out and in again: that is an entering.
+    leave();
+    enterAgain();
+    QTRY_COMPARE(entered, 2);
 }
 
 void TestDbGrid::textCutAtCellEdgeNeverShortened_data()

@@ -10,9 +10,11 @@
 #include "platform/ui/deferredwork.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
@@ -601,14 +603,14 @@ bool DbGrid::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == editor_) {
         if (event->type() == QEvent::Enter) {
-            platform::guarded([&] { emit mouseEntered(); });
+            reportEntry();
         } else if (event->type() == QEvent::Leave) {
             // Off the editor and still over the grid: back onto the cells,
             // another control of the grid.
             QPointer<DbGrid> self(this);
             QTimer::singleShot(0, this, [self] {
                 if (self && self->underMouse() && !(self->editor_ && self->editor_->underMouse()))
-                    platform::guarded([&] { emit self->mouseEntered(); });
+                    self->reportEntry();
             });
         } else if (event->type() == QEvent::MouseButtonDblClick
                    && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -774,7 +776,59 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 void DbGrid::enterEvent(QEnterEvent *event)
 {
     QTableView::enterEvent(event);
-    platform::guarded([&] { emit mouseEntered(); });
+    reportEntry();
+}
+
+void DbGrid::leaveEvent(QEvent *event)
+{
+    QTableView::leaveEvent(event);
+    // A leaving that the box's coming brings does not count.
+    if (!QGuiApplication::modalWindow())
+        blockedUnderPointer_ = false;
+}
+
+bool DbGrid::event(QEvent *event)
+{
+    // A grid made before it joined its window takes the window's font then:
+    // rows, titles and widths in characters follow it.
+    if (event->type() == QEvent::FontChange) {
+        const bool handled = QTableView::event(event);
+        applyRowHeight();
+        applyColumnWidths();
+        return handled;
+    }
+    // A modal box (a question the grid's own entering may have asked) takes
+    // the pointer's events without a leaving; when it goes, the window
+    // system reports the pointer entering the grid again. Answered by the
+    // keyboard, that would ask again at once, and again.
+    const auto pointerOnGrid = [this] { return isVisible() && rect().contains(mapFromGlobal(QCursor::pos())); };
+    if (event->type() == QEvent::WindowBlocked) {
+        blockedUnderPointer_ = pointerOnGrid();
+    } else if (event->type() == QEvent::WindowUnblocked && blockedUnderPointer_ && !pointerOnGrid()) {
+        // Gone elsewhere meanwhile: the next time it comes, it enters.
+        blockedUnderPointer_ = false;
+    }
+    return QTableView::event(event);
+}
+
+void DbGrid::reportEntry()
+{
+    if (blockedUnderPointer_) {
+        blockedUnderPointer_ = false;
+        return;
+    }
+    // Reported once the event at hand is delivered: a handler may ask a
+    // question, and a modal box must not run inside Qt's enter and leave
+    // dispatch, which goes on afterwards with the widgets it had listed (an
+    // open cell editor that the box's taking the focus has closed and
+    // deleted meanwhile). One entering at a time.
+    if (entryPending_)
+        return;
+    entryPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        const auto done = qScopeGuard([this] { entryPending_ = false; });
+        platform::guarded([&] { emit mouseEntered(); });
+    });
 }
 
 void DbGrid::paintEvent(QPaintEvent *event)

@@ -76,7 +76,10 @@ signals:
     // Left button released on a data cell after the grid moved to its row.
     void cellClicked();
     // The pointer came onto the grid from outside, or onto another control
-    // inside it (the open cell editor, or back from it onto the cells).
+    // inside it (the open cell editor, or back from it onto the cells). A
+    // modal box that comes and goes while the pointer rests on the grid is
+    // no entering: the pointer never left. Reported once the event that
+    // brought the pointer is done, one at a time.
     void mouseEntered();
     // A double click anywhere in the grid: a cell, the titles, the
     // indicator, the blank below the rows, the open cell editor.
@@ -89,6 +92,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -112,6 +117,7 @@ private:
     // Commits and closes an open cell editor; false when its text was refused.
     bool finishEditor();
     void emitDblClicked();
+    void reportEntry();
     void dropEditor();
     void forgetEditor();
     // Moves the data set to the record shown in view row `row` (the new-item
@@ -150,6 +156,8 @@ private:
     bool hooked_ = false;       // the key event at hand has passed the hook
     bool onTopRow_ = false;     // the user stands on the empty new-item row
     bool pressMoved_ = false;   // the last press reached a cell and its row
+    bool blockedUnderPointer_ = false; // a modal window came up meanwhile
+    bool entryPending_ = false; // an entering is reported or being handled
     QFont cellFont_;
     bool hasCellFont_ = false;
     QString autoAccessibleName_;

@@ -101,11 +101,13 @@ struct Fixture {
     {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, row, col));
     }
-    // The pointer comes onto a grid from outside it.
+    // The pointer comes onto a grid from outside it; the grid reports it
+    // once the event is done.
     static void enter(QWidget *w)
     {
         QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(w, &e);
+        QCoreApplication::processEvents();
     }
     // Opens the cell's editor with F2, as a user would, and types over its text.
     static QLineEdit *typeInCell(DbGrid *g, int row, int col, const QString &text)
