@@ -257,6 +257,21 @@ void TestDetailChain::newRowsTakeTheLinkAtEveryLevel()
     c.day.last();
     QCOMPARE(Chain::ids(c.hour).size(), 1);
     QCOMPARE(c.conn.select(QStringLiteral("SELECT idg FROM hour WHERE gluc = 9")).rows[0][0].toLongLong(), newDay);
+
+    // A file that wants every row under its master refuses one whose master
+    // is not stored yet, in words the user can act on.
+    c.db.exec(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, idg INTEGER NOT NULL, txt TEXT)"));
+    Table note(&c.conn, QStringLiteral("note"));
+    note.setObjectName(QStringLiteral("ADOTable4"));
+    note.setMasterSource(&c.daySrc, QStringLiteral("id"), QStringLiteral("idg"));
+    note.open();
+    c.day.append();
+    note.append();
+    note.fieldByName(QStringLiteral("txt"))->setValue(QStringLiteral("x"));
+    QCOMPARE(testsupport::errorOf([&] { note.post(); }),
+             QStringLiteral("ADOTable4: Cannot store this record: the record it belongs to is not chosen or not "
+                            "stored yet."));
+    QCOMPARE(note.state(), DataSetState::Insert);
 }
 
 void TestDetailChain::calculatedFieldsOnEveryPathThatReadsRows()
