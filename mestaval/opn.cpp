@@ -1,6 +1,7 @@
 #include "opn.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/table.h"
 #include "platform/guard.h"
 #include "platform/ui/aboutpanel.h"
 #include "platform/ui/exitprompt.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/label3d.h"
 #include "platform/ui/pagecontrol.h"
 #include "platform/ui/pageswitch.h"
+#include "platform/ui/recordprompts.h"
 #include "platform/ui/shapebutton.h"
 #include "platform/ui/webbutton.h"
 #include "platform/ui/weblinklabel.h"
@@ -107,12 +109,18 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     buildCriteriaPage();
     buildWorkingPage();
     buildInfusionTab();
+    buildRegisterTab();
     buildAboutTab();
     // Both pages over the whole client area; the criteria page first.
     pages_ = new platform::ui::PageSwitch(this, Panel1, Panel2);
 
     platform::ui::makeFixedDialogFrame(this, QSize(688, 402));
-    platform::ui::setCloseQuery(this, [this](bool &canClose) { FormCloseQuery(this, canClose); });
+    platform::ui::setCloseQuery(this, [this](bool &canClose) {
+        FormCloseQuery(this, canClose);
+        // Rows typed and not yet stored are not lost with the window.
+        if (canClose)
+            canClose = platform::ui::finishEditsBeforeClosing({ADOTable3, ADOTable2, ADOTable1});
+    });
 }
 
 TForm1::~TForm1() = default;

@@ -12,12 +12,19 @@
 #include <memory>
 
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QSplitter;
 class QTabWidget;
 
 namespace platform::ui {
 class AboutPanel;
 class BorderPanel;
+class DbGrid;
+class DbLabel;
+class DbLedLabel;
+class DbLineChart;
+class DbNavigator;
 class Label3D;
 class PageSwitch;
 class ShapeButton;
@@ -26,6 +33,7 @@ class WebLinkLabel;
 } // namespace platform::ui
 namespace platform::data {
 class Connection;
+class DataSet;
 class Field;
 class Query;
 class Table;
@@ -76,6 +84,33 @@ public:
     // The calculator on TabSheet1.
     mestaval::InfusionTab infusionTab;
 
+    // The register on TabSheet2: the patients on the left; the days with
+    // their chart over the hours of the current day with theirs.
+    QWidget *Panel5 = nullptr;
+    QSplitter *LMD2PaneSplitCtrl1 = nullptr;
+    QGroupBox *GroupBox3 = nullptr; // "Больной"
+    platform::ui::DbGrid *DBGrid1 = nullptr;
+    platform::ui::DbNavigator *DBNavigator1 = nullptr;
+    QFrame *Panel13 = nullptr;
+    QLabel *Label28 = nullptr;                          // "Больных"
+    platform::ui::DbLedLabel *LMDDBLEDLabel2 = nullptr; // the patient count
+    QWidget *Panel6 = nullptr;
+    QGroupBox *GroupBox1 = nullptr; // "Суточный диурез"
+    QWidget *Panel8 = nullptr;
+    platform::ui::DbGrid *cxGrid1 = nullptr;
+    platform::ui::DbNavigator *DBNavigator2 = nullptr;
+    platform::ui::DbLineChart *DBChart1 = nullptr;
+    QWidget *Panel7 = nullptr;
+    QGroupBox *GroupBox2 = nullptr; // "Почасовой диурез"
+    QWidget *Panel9 = nullptr;
+    platform::ui::DbGrid *cxGrid2 = nullptr;
+    platform::ui::DbNavigator *DBNavigator3 = nullptr;
+    QFrame *Panel12 = nullptr;
+    QLabel *Label27 = nullptr;                          // "Сумма (мл)"
+    platform::ui::DbLedLabel *LMDDBLEDLabel1 = nullptr; // the day's hourly sum
+    platform::ui::DbLineChart *DBChart2 = nullptr;
+    platform::ui::DbLabel *LMDDBSimpleLabel1 = nullptr; // the day, over DBChart2
+
     // The About tab.
     platform::ui::AboutPanel *LMDSimplePanel1 = nullptr;
     platform::ui::BorderPanel *LMDSimplePanel2 = nullptr;
@@ -117,6 +152,18 @@ public:
     void LMDShapeLabelButton4Click(QObject *Sender); // "Выход" on the bottom bar
     void LMDShapeLabelButton5Click(QObject *Sender); // "Считать"
     void LMDShapeLabelButton6Click(QObject *Sender); // "Очистить"
+    void ADOTable1BeforePost(platform::data::DataSet &DataSet);
+    void ADOTable2BeforePost(platform::data::DataSet &DataSet);
+    void ADOTable3BeforePost(platform::data::DataSet &DataSet);
+    void ADOTable1BeforeDelete(platform::data::DataSet &DataSet);
+    void ADOTable2BeforeDelete(platform::data::DataSet &DataSet);
+    void ADOTable3BeforeDelete(platform::data::DataSet &DataSet);
+    void ADOTable1AfterPost(platform::data::DataSet &DataSet);
+    void ADOTable1AfterDelete(platform::data::DataSet &DataSet);
+    void ADOTable3AfterPost(platform::data::DataSet &DataSet);
+    void ADOTable3AfterDelete(platform::data::DataSet &DataSet);
+    void DBGrid1CellClick(QObject *Sender);
+    void cxGrid1MouseEnter(QObject *Sender);
 
 private:
     // The connection, tables and queries, opened before any control is
@@ -127,6 +174,7 @@ private:
     void buildWorkingPage();
     void buildBottomBar();
     void buildInfusionTab();
+    void buildRegisterTab();
     void buildAboutTab();
 
     platform::ui::PageSwitch *pages_ = nullptr;

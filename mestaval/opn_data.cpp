@@ -7,6 +7,7 @@
 #include "platform/data/datasource.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
+#include "platform/ui/recordprompts.h"
 
 using namespace platform::data;
 
@@ -64,9 +65,36 @@ void TForm1::createDataComponents()
     ADOQuery2->setDataSource(DataSource2);
     DataSource4 = source(ADOQuery2, "DataSource4");
 
+    ADOTable1->beforePost = [this](DataSet &ds) { ADOTable1BeforePost(ds); };
+    ADOTable2->beforePost = [this](DataSet &ds) { ADOTable2BeforePost(ds); };
+    ADOTable3->beforePost = [this](DataSet &ds) { ADOTable3BeforePost(ds); };
+    ADOTable1->beforeDelete = [this](DataSet &ds) { ADOTable1BeforeDelete(ds); };
+    ADOTable2->beforeDelete = [this](DataSet &ds) { ADOTable2BeforeDelete(ds); };
+    ADOTable3->beforeDelete = [this](DataSet &ds) { ADOTable3BeforeDelete(ds); };
+    ADOTable1->afterPost = [this](DataSet &ds) { ADOTable1AfterPost(ds); };
+    ADOTable1->afterDelete = [this](DataSet &ds) { ADOTable1AfterDelete(ds); };
+    ADOTable3->afterPost = [this](DataSet &ds) { ADOTable3AfterPost(ds); };
+    ADOTable3->afterDelete = [this](DataSet &ds) { ADOTable3AfterDelete(ds); };
+
     ADOTable1->open();
     ADOTable2->open();
     ADOTable3->open();
     ADOQuery1->open();
     ADOQuery2->open();
 }
+
+// Every store and delete asks first. A refused store keeps the row in
+// editing with what was typed, and stops whatever asked for the store.
+void TForm1::ADOTable1BeforePost(DataSet &ds) { platform::ui::askStore(ds, platform::ui::RefusedStore::Kept); }
+void TForm1::ADOTable2BeforePost(DataSet &ds) { platform::ui::askStore(ds, platform::ui::RefusedStore::Kept); }
+void TForm1::ADOTable3BeforePost(DataSet &ds) { platform::ui::askStore(ds, platform::ui::RefusedStore::Kept); }
+void TForm1::ADOTable1BeforeDelete(DataSet &) { platform::ui::askDelete(); }
+void TForm1::ADOTable2BeforeDelete(DataSet &) { platform::ui::askDelete(); }
+void TForm1::ADOTable3BeforeDelete(DataSet &) { platform::ui::askDelete(); }
+
+// The count follows every stored or deleted patient, the sum every stored
+// or deleted hour of the current day.
+void TForm1::ADOTable1AfterPost(DataSet &) { ADOQuery1->reopen(); }
+void TForm1::ADOTable1AfterDelete(DataSet &) { ADOQuery1->reopen(); }
+void TForm1::ADOTable3AfterPost(DataSet &) { ADOQuery2->reopen(); }
+void TForm1::ADOTable3AfterDelete(DataSet &) { ADOQuery2->reopen(); }

@@ -9,16 +9,18 @@ CREATE TABLE fio (
 
 CREATE TABLE SUT (
     ID     INTEGER PRIMARY KEY AUTOINCREMENT,
-    -- A patient who still has days cannot be deleted.
-    IDN    INTEGER REFERENCES fio(ID) ON DELETE RESTRICT,
+    -- Every day belongs to a patient, and a patient who still has days
+    -- cannot be deleted.
+    IDN    INTEGER NOT NULL REFERENCES fio(ID) ON DELETE RESTRICT,
     SUT    TEXT,
     SUTML  INTEGER
 );
 
 CREATE TABLE VREMIA (
     ID      INTEGER PRIMARY KEY AUTOINCREMENT,
-    -- A day that still has hourly rows cannot be deleted.
-    IDT     INTEGER REFERENCES SUT(ID) ON DELETE RESTRICT,
+    -- Every hourly row belongs to a day, and a day that still has hourly
+    -- rows cannot be deleted.
+    IDT     INTEGER NOT NULL REFERENCES SUT(ID) ON DELETE RESTRICT,
     VREMIA  TEXT,
     ML      INTEGER
 );

@@ -173,7 +173,7 @@ void TestOpnStartup::startUpOpensTheTablesAndQueries()
 }
 
 // Rows below a patient or a day keep it: the file refuses to delete it, and
-// to store a row under a patient or day that does not exist.
+// to store a row under a patient or day that does not exist, or under none.
 void TestOpnStartup::fileRefusesOrphanedRows()
 {
     testsupport::TempDb db(schema(), QStringLiteral("Mestaval.mdb"));
@@ -195,6 +195,8 @@ void TestOpnStartup::fileRefusesOrphanedRows()
         {"DELETE FROM SUT WHERE ID=1", true},
         {"INSERT INTO SUT(IDN, SUT, SUTML) VALUES (99, '2024-03-03 00:00:00', 900)", true},
         {"INSERT INTO VREMIA(IDT, VREMIA, ML) VALUES (99, '1899-12-30 11:00:00', 50)", true},
+        {"INSERT INTO SUT(IDN, SUT, SUTML) VALUES (NULL, '2024-03-03 00:00:00', 900)", true},
+        {"INSERT INTO VREMIA(IDT, VREMIA, ML) VALUES (NULL, '1899-12-30 11:00:00', 50)", true},
         {"DELETE FROM fio WHERE ID=2", false},
         {"DELETE FROM VREMIA WHERE IDT=1", false},
         {"DELETE FROM SUT WHERE ID=1", false},
