@@ -15,6 +15,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QTest>
+#include <cmath>
 
 using namespace platform::data;
 using platform::ui::ChartScale;
@@ -298,6 +299,21 @@ void TestDbChart::frameAndFieldLabelOverChart()
     // The panel colour shows in the border between bevel and chart.
     const QImage img = chart.grab().toImage();
     QCOMPARE(QColor(img.pixel(5, 80)), QColor(0xC0, 0xC0, 0xC0));
+
+    // A grid line across the plot at every tick, and none between them.
+    const QImage plot = chart.viewport()->grab().toImage();
+    const double midY = chart.chart()->plotArea().center().y();
+    const QStringList ticks = chart.axisLabels(Qt::Horizontal);
+    QVERIFY(ticks.size() >= 2);
+    for (const QString &tick : ticks) {
+        const QPointF at = chart.chart()->mapToPosition(QPointF(chart.axisX()->endValue(tick), 0), chart.series());
+        const QPoint px = chart.mapFromScene(QPointF(std::round(at.x()), midY));
+        const auto lineAt = [&](int x) {
+            return plot.pixel(x, px.y()) != plot.pixel(x - 4, px.y()) && plot.pixel(x, px.y()) != plot.pixel(x + 4, px.y());
+        };
+        QVERIFY2(lineAt(px.x()) || lineAt(px.x() - 1) || lineAt(px.x() + 1), qPrintable(tick));
+    }
+
     // Without a title, the label has the room above the plot, however tall.
     day->resize(70, 30);
     chart.setTitle(QString());

@@ -81,6 +81,49 @@ private:
     static constexpr qreal kSwatch = 14;
 };
 
+// The grid: one line a tick, and the two axis lines along the plot's left
+// and bottom edges, behind the chart's lines and over the back wall. Level
+// lines one pixel wide, drawn crisp: anti-aliased, each would cost as much
+// to draw as a whole chart line.
+class GridItem : public QGraphicsItem {
+public:
+    explicit GridItem(QGraphicsItem *parent) : QGraphicsItem(parent) { setZValue(2); }
+
+    void setLines(const QList<QLineF> &grid, const QPen &gridPen, const QList<QLineF> &axes, const QPen &axisPen)
+    {
+        prepareGeometryChange();
+        grid_ = grid;
+        axes_ = axes;
+        gridPen_ = gridPen;
+        gridPen_.setCosmetic(true);
+        axisPen_ = axisPen;
+        axisPen_.setCosmetic(true);
+        bounds_ = QRectF();
+        for (const QList<QLineF> *lines : {&grid_, &axes_})
+            for (const QLineF &l : *lines)
+                bounds_ |= QRectF(l.p1(), l.p2()).normalized().adjusted(-2, -2, 2, 2);
+        update();
+    }
+
+    QRectF boundingRect() const override { return bounds_; }
+
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(gridPen_);
+        p->drawLines(grid_);
+        p->setPen(axisPen_);
+        p->drawLines(axes_);
+        p->restore();
+    }
+
+private:
+    QList<QLineF> grid_, axes_;
+    QPen gridPen_, axisPen_;
+    QRectF bounds_;
+};
+
 // Widths of label texts in the labels' font, each measured once: fitting
 // tries many plans whose labels repeat, and so do the redraws.
 class LabelMetrics {
@@ -319,6 +362,10 @@ QCategoryAxis *newAxis(QObject *parent)
     // The chart draws the labels: the axis would hide the first and last
     // when they reach past its ends, and cut the others short.
     axis->setLabelsVisible(false);
+    // Nor the grid: a shown axis lays out every category's label (hidden or
+    // not) as rich text at each change of its range, milliseconds a chart.
+    // The axis keeps the range and the ticks.
+    axis->setVisible(false);
     return axis;
 }
 
@@ -351,7 +398,8 @@ double widestOf(const QList<QGraphicsSimpleTextItem *> &items)
 
 ChartViewBase::ChartViewBase(QWidget *parent)
     : QChartView(parent), axisX_(newAxis(this)), axisY_(newAxis(this)),
-      titleX_(new QGraphicsSimpleTextItem(chart())), titleY_(new QGraphicsSimpleTextItem(chart()))
+      titleX_(new QGraphicsSimpleTextItem(chart())), titleY_(new QGraphicsSimpleTextItem(chart())),
+      grid_(new GridItem(chart()))
 {
     // Measuring the labels is the costly part of a change: a hidden chart
     // leaves it until it shows.
@@ -722,11 +770,13 @@ void ChartViewBase::placeLabels()
         const double span = axis->max() - axis->min();
         return span > 0 ? from + (v - axis->min()) / span * length : from;
     };
+    QList<QLineF> grid;
     const QStringList xs = axisX_->categoriesLabels();
     for (int i = 0; i < labelsX_.size() && i < xs.size(); ++i) {
         QGraphicsSimpleTextItem *l = labelsX_[i];
         const double x = along(axisX_, axisX_->endValue(xs[i]), area.left(), area.width());
         l->setPos(std::round(x - l->boundingRect().width() / 2), std::round(area.bottom() + xLabelsGap()));
+        grid << QLineF(std::round(x), area.top(), std::round(x), area.bottom());
     }
     const QStringList ys = axisY_->categoriesLabels();
     for (int i = 0; i < labelsY_.size() && i < ys.size(); ++i) {
@@ -734,7 +784,14 @@ void ChartViewBase::placeLabels()
         const double y = along(axisY_, axisY_->endValue(ys[i]), area.bottom(), -area.height());
         l->setPos(std::round(area.left() - kLabelGap - l->boundingRect().width()),
                   std::round(y - l->boundingRect().height() / 2));
+        grid << QLineF(area.left(), std::round(y), area.right(), std::round(y));
     }
+    QList<QLineF> axes;
+    if (axisX_->isLineVisible())
+        axes << QLineF(area.left(), std::round(area.bottom()), area.right(), std::round(area.bottom()));
+    if (axisY_->isLineVisible())
+        axes << QLineF(std::round(area.left()), area.top(), std::round(area.left()), area.bottom());
+    grid_->setLines(grid, axisX_->gridLinePen(), axes, axisX_->linePen());
     const double lineHeight = QFontMetricsF(labelFont_).height();
     const QRectF tx = titleX_->boundingRect();
     titleX_->setPos(area.center().x() - tx.width() / 2, area.bottom() + xLabelsGap() + kLabelGap + lineHeight);

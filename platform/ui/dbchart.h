@@ -26,6 +26,7 @@ namespace platform::ui {
 
 class DeferredWork;
 class LabelMetrics;
+class GridItem;
 class ValuesLegendItem;
 
 // What the values along an axis are.
@@ -141,6 +142,7 @@ private:
     QList<QGraphicsSimpleTextItem *> labelsX_, labelsY_;
     QGraphicsSimpleTextItem *titleX_;
     QGraphicsSimpleTextItem *titleY_;
+    GridItem *grid_;
     bool legendVisible_ = false;
     bool rescalePending_ = false;
     DeferredWork *rescaleLater_ = nullptr;
