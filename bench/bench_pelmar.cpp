@@ -6,6 +6,7 @@
 //   xvfb-run -s "-screen 0 1280x1024x24" ./bench_pelmar [--data DIR] [--runs N] [--rows N]
 
 #include "benchsupport.h"
+#include "programrun.h"
 
 #include "unit2.h"
 
@@ -20,35 +21,18 @@ namespace {
 
 const char kUsage[] = "usage: bench_pelmar [--data DIR] [--runs N] [--rows N]\n";
 
-// One start of the program on the table in `folder`, as its main() does it.
-int programRun(int argc, char **argv, const QString &folder, const QString &statementsFile)
-{
-    bench::ProgramStart start;
-    platform::Application app(argc, argv);
-    const double appReady = start.ms();
-    TForm2 form(folder);
-    const double formReady = start.ms();
-    bench::FirstPaint window(&form, start.clock());
-    window.then = [&] {
-        start.windowDrawn();
-        bench::report("app_ready_ms", appReady);
-        bench::report("form_created_ms", formReady);
-        bench::report("window_drawn_ms", window.doneMs);
-        bench::report("peak_mib", bench::peakMiB());
-        bench::statements::save(statementsFile);
-        bench::endChild();
-    };
-    form.show();
-    return app.exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc >= 5 && qstrcmp(argv[1], "--child") == 0) {
         if (qstrcmp(argv[2], "program") == 0)
-            return programRun(argc, argv, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+            return bench::runProgram(
+                argc, argv, [folder = QString::fromLocal8Bit(argv[3])] { return std::make_unique<TForm2>(folder); },
+                [file = QString::fromLocal8Bit(argv[4])](TForm2 &) {
+                    bench::statements::save(file);
+                    bench::endChild();
+                });
         if (qstrcmp(argv[2], "raw") == 0)
             bench::rawChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), {QStringLiteral("start")});
         return 2;
@@ -78,7 +62,7 @@ int main(int argc, char **argv)
     printRow(QStringLiteral("window created (table open)"), number(med(prog, "form_created_ms"), 0, "ms"));
     printRow(QStringLiteral("window drawn"), number(drawn, 0, "ms"), number(rawStart, 1, "ms"),
              QStringLiteral("%1 rows; ratio %2").arg(med(raw, "raw_start_rows")).arg(drawn / rawStart, 0, 'f', 1));
-    printRow(QStringLiteral("peak memory"), number(med(prog, "peak_mib"), 1, "MiB"),
+    printRow(QStringLiteral("peak memory"), number(med(prog, "peak_at_window_mib"), 1, "MiB"),
              number(med(raw, "raw_peak_mib"), 1, "MiB"));
     return 0;
 }

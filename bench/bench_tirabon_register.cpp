@@ -14,6 +14,7 @@
 //       [--patients N] [--results N] [--readings N]
 
 #include "benchsupport.h"
+#include "programrun.h"
 
 #include "gluc.h"
 
@@ -52,12 +53,6 @@ void measure(const QString &name, const QString &n, const std::vector<QWidget *>
                   (bench::cpuSeconds() - cpu) * 1e3);
 }
 
-void enter(QWidget *w)
-{
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(w, &e);
-}
-
 void clickCell(platform::ui::DbGrid *g, int row)
 {
     g->scrollTo(g->model()->index(row, 0));
@@ -94,7 +89,7 @@ void interact(TForm1 &f, const QString &statementsFile)
     for (int i = 1; i <= kMoves; ++i) {
         bench::statements::setPhase(i == 1 ? QStringLiteral("enter_results") : QString());
         measure(QStringLiteral("enter_results"), QString::number(i), {f.cxGrid2->viewport()},
-                [&] { enter(f.cxGrid1); });
+                [&] { bench::pointerEnters(f.cxGrid1); });
     }
     // The count alone is read again: nothing shown changes, so nothing is
     // drawn; the figure runs until the event loop is idle again.
@@ -103,7 +98,7 @@ void interact(TForm1 &f, const QString &statementsFile)
         const double cpu = bench::cpuSeconds();
         QElapsedTimer t;
         t.start();
-        platform::guarded([&] { enter(f.cxGrid2); });
+        platform::guarded([&] { bench::pointerEnters(f.cxGrid2); });
         QCoreApplication::processEvents();
         bench::report(qPrintable(QStringLiteral("enter_readings%1_ms").arg(i)), t.nsecsElapsed() / 1e6);
         bench::report(qPrintable(QStringLiteral("enter_readings_cpu%1_ms").arg(i)),
@@ -117,34 +112,15 @@ void interact(TForm1 &f, const QString &statementsFile)
     bench::endChild();
 }
 
-// One start of the program, in the register's folder, as its main() does it.
-int programRun(int argc, char **argv, const QString &statementsFile)
-{
-    bench::ProgramStart start;
-    platform::Application app(argc, argv);
-    const double appReady = start.ms();
-    TForm1 form;
-    const double formReady = start.ms();
-    bench::FirstPaint window(&form, start.clock());
-    window.then = [&] {
-        start.windowDrawn();
-        bench::report("app_ready_ms", appReady);
-        bench::report("form_created_ms", formReady);
-        bench::report("window_drawn_ms", window.doneMs);
-        bench::report("peak_at_window_mib", bench::peakMiB());
-        QTimer::singleShot(0, &form, [&form, statementsFile] { interact(form, statementsFile); });
-    };
-    form.show();
-    return app.exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc >= 4 && qstrcmp(argv[1], "--child") == 0) {
         if (qstrcmp(argv[2], "program") == 0)
-            return programRun(argc, argv, QString::fromLocal8Bit(argv[3]));
+            return bench::runProgram(
+                argc, argv, [] { return std::make_unique<TForm1>(); },
+                [file = QString::fromLocal8Bit(argv[3])](TForm1 &f) { interact(f, file); });
         if (qstrcmp(argv[2], "raw") == 0 && argc >= 5)
             bench::rawChild(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                             {QStringLiteral("start"), QStringLiteral("move"), QStringLiteral("click"),

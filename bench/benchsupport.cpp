@@ -519,6 +519,78 @@ QString makeTirabonDatabase(const QString &folder, int patients, int results, in
     return path;
 }
 
+QString makeMestavalDatabase(const QString &folder, int patients, int days, int hours)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Mestaval.mdb"));
+    sqlite3 *db = createFromSchema(path, "mestaval/schema.sql");
+    Values v(20070315);
+    const auto share = [](int total, int over, int i) { return total / over + (i < total % over ? 1 : 0); };
+
+    sqlite3_stmt *insPatient = prepare(db, "INSERT INTO fio (ID, fio) VALUES (?,?)");
+    for (int i = 0; i < patients; ++i) {
+        sqlite3_bind_int(insPatient, 1, i + 1);
+        bindText(insPatient, 2, fullName(v, v.chance(0.45)));
+        step(db, insPatient);
+    }
+    sqlite3_finalize(insPatient);
+
+    sqlite3_stmt *insDay = prepare(db, "INSERT INTO SUT (ID, IDN, SUT, SUTML) VALUES (?,?,?,?)");
+    sqlite3_stmt *insHour = prepare(db, "INSERT INTO VREMIA (IDT, VREMIA, ML) VALUES (?,?,?)");
+    // A ward of patients at a time: day by day, each patient's volume of
+    // the day, then their hourly volumes hour by hour.
+    constexpr int kWard = 24;
+    const qint64 firstDay = QDate(1970, 1, 1).daysTo(QDate(2007, 3, 12));
+    qint64 dayId = 0;
+    int dayIndex = 0;
+    struct Today {
+        qint64 id;
+        int hours;
+    };
+    std::vector<Today> today;
+    for (int b = 0; b < patients; b += kWard) {
+        const int end = std::min(b + kWard, patients);
+        int stay = 0;
+        for (int i = b; i < end; ++i)
+            stay = std::max(stay, share(days, patients, i));
+        const qint64 admitted = firstDay + qint64(b / kWard) * 7; // a ward a week
+        for (int d = 0; d < stay; ++d) {
+            today.clear();
+            for (int i = b; i < end; ++i) {
+                if (d >= share(days, patients, i))
+                    continue;
+                const Today t{++dayId, share(hours, std::max(days, 1), dayIndex++)};
+                sqlite3_bind_int64(insDay, 1, t.id);
+                sqlite3_bind_int(insDay, 2, i + 1);
+                bindText(insDay, 3, storedDateTime((admitted + d) * 86400).left(10) + " 00:00:00");
+                sqlite3_bind_int(insDay, 4, int(v.normal(1400, 500, 50, 4500, 0)));
+                step(db, insDay);
+                today.push_back(t);
+            }
+            for (int h = 0;; ++h) {
+                bool any = false;
+                for (const Today &t : today) {
+                    if (h >= t.hours)
+                        continue;
+                    any = true;
+                    const int minutes = h * 24 * 60 / std::max(t.hours, 1) + v.uniform(0, 30);
+                    char time[24];
+                    std::snprintf(time, sizeof time, "1899-12-30 %02d:%02d:00", minutes / 60 % 24, minutes % 60);
+                    sqlite3_bind_int64(insHour, 1, t.id);
+                    bindText(insHour, 2, time);
+                    sqlite3_bind_int(insHour, 3, int(v.normal(60, 30, 0, 400, 0)));
+                    step(db, insHour);
+                }
+                if (!any)
+                    break;
+            }
+        }
+    }
+    sqlite3_finalize(insDay);
+    sqlite3_finalize(insHour);
+    finish(db);
+    return path;
+}
+
 // ---- Command line --------------------------------------------------------
 
 Options parseOptions(const QStringList &args, Options defaults, const char *usage)
@@ -591,6 +663,12 @@ QString tirabonFolder(const Options &o)
 {
     return folderFor(o, QStringLiteral("gluc.mdb"),
                      [&](const QString &f) { makeTirabonDatabase(f, o.patients, o.results, o.readings); });
+}
+
+QString mestavalFolder(const Options &o)
+{
+    return folderFor(o, QStringLiteral("Mestaval.mdb"),
+                     [&](const QString &f) { makeMestavalDatabase(f, o.patients, o.results, o.readings); });
 }
 
 QString platformName()

@@ -53,6 +53,10 @@ QString makePelmarDatabase(const QString &folder, int rows);
 // evenly over the rows above; the patients in the ward at the same time
 // have their results and readings entered in between one another.
 QString makeTirabonDatabase(const QString &folder, int patients, int results, int readings);
+// Mestaval.mdb in `folder` from mestaval/schema.sql: `patients` patients,
+// `days` daily volumes and `hours` hourly volumes, each spread evenly over
+// the rows above, entered as Tirabon's are.
+QString makeMestavalDatabase(const QString &folder, int patients, int days, int hours);
 
 // ---- Command line --------------------------------------------------------
 
@@ -62,18 +66,19 @@ struct Options {
     int patients = 100000;  // --patients N
     int results = 1000000;  // --results N
     int rows = 100000;      // --rows N: Pelmar's table
-    int readings = 3000000; // --readings N: Tirabon's readings of the day
+    int readings = 3000000; // --readings N: Tirabon's readings of the day, Mestaval's hourly volumes
 };
 // Reads the options above from the arguments (after the program's name)
 // over `defaults`; exits with the usage on anything else.
 Options parseOptions(const QStringList &args, Options defaults, const char *usage);
 
-// The folder that holds Korvanel.mdb (Pelmar.db, gluc.mdb) of the sizes asked for:
+// The folder that holds Korvanel.mdb (Pelmar.db, gluc.mdb, Mestaval.mdb) of the sizes asked for:
 // --data's, where the file is made when missing and used as it is when
 // present, or else a temporary folder that lives as long as the program.
 QString korvanelFolder(const Options &o);
 QString pelmarFolder(const Options &o);
 QString tirabonFolder(const Options &o);
+QString mestavalFolder(const Options &o); // --results: the daily volumes
 
 // "offscreen", or the X display the figures were taken on.
 QString platformName();
