@@ -204,6 +204,12 @@ public:
     platform::data::Field *ADOTable3gluc = nullptr;
     platform::data::Field *ADOTable3pH = nullptr;
     platform::data::Field *ADOQuery1Expr1000 = nullptr;
+    // Calculated, never stored: the doses and deficits of each result and
+    // the insulin dose of each reading.
+    platform::data::Field *ADOTable2in1 = nullptr, *ADOTable2in2 = nullptr, *ADOTable2inf = nullptr,
+                          *ADOTable2inf1 = nullptr, *ADOTable2kal = nullptr, *ADOTable2abe1 = nullptr,
+                          *ADOTable2vm = nullptr, *ADOTable2vm1 = nullptr, *ADOTable2sp1 = nullptr,
+                          *ADOTable2sp2 = nullptr, *ADOTable2osm = nullptr, *ADOTable3ins = nullptr;
 
     // Handlers.
     void FormCreate(QObject *Sender);
@@ -218,6 +224,8 @@ public:
     void cxGrid2MouseEnter(QObject *Sender);
     void ADOTable1AfterPost(platform::data::DataSet &DataSet);
     void ADOTable1AfterDelete(platform::data::DataSet &DataSet);
+    void ADOTable2CalcFields(platform::data::DataSet &DataSet);
+    void ADOTable3CalcFields(platform::data::DataSet &DataSet);
 
 private:
     // The connection, tables and query, opened in the order the window's

@@ -4,10 +4,14 @@
 
 #include "gluc.h"
 
+#include "calcfields.h"
+
 #include "platform/data/connection.h"
 #include "platform/data/datasource.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
+
+#include <tuple>
 
 using namespace platform::data;
 
@@ -54,6 +58,12 @@ void TForm1::createDataComponents()
     ADOTable2K->setDisplayFormat(QStringLiteral("#.#"));
     ADOTable2Moch->setDisplayFormat(QStringLiteral("###.#"));
     ADOTable2ABE->setDisplayFormat(QStringLiteral("####,#"));
+    const tirabon::ResultFields calc = tirabon::addResultFields(*ADOTable2);
+    std::tie(ADOTable2in1, ADOTable2in2, ADOTable2inf, ADOTable2inf1, ADOTable2kal, ADOTable2abe1, ADOTable2vm,
+             ADOTable2vm1, ADOTable2sp1, ADOTable2sp2, ADOTable2osm) =
+        std::tie(calc.in1, calc.in2, calc.inf, calc.inf1, calc.kal, calc.abe1, calc.vm, calc.vm1, calc.sp1, calc.sp2,
+                 calc.osm);
+    ADOTable2->onCalcFields = [this](DataSet &ds) { ADOTable2CalcFields(ds); };
     ADOTable2->setMasterSource(DataSource1, QStringLiteral("id"), QStringLiteral("idgl"));
     DataSource2 = source("DataSource2", ADOTable2);
 
@@ -65,6 +75,8 @@ void TForm1::createDataComponents()
     ADOTable3pH = ADOTable3->addField(QStringLiteral("pH"), FieldKind::Decimal);
     ADOTable3gluc->setDisplayFormat(QStringLiteral("##.#"));
     ADOTable3pH->setDisplayFormat(QStringLiteral("#.##"));
+    ADOTable3ins = tirabon::addReadingFields(*ADOTable3);
+    ADOTable3->onCalcFields = [this](DataSet &ds) { ADOTable3CalcFields(ds); };
     ADOTable3->setMasterSource(DataSource2, QStringLiteral("id"), QStringLiteral("idg"));
     DataSource3 = source("DataSource3", ADOTable3);
 
@@ -80,3 +92,7 @@ void TForm1::createDataComponents()
     ADOTable3->open();
     ADOQuery1->open();
 }
+
+// Each result from its own values and the current patient's weight.
+void TForm1::ADOTable2CalcFields(DataSet &) { tirabon::calculateResultRow(*ADOTable1m, *ADOTable2); }
+void TForm1::ADOTable3CalcFields(DataSet &) { tirabon::calculateReadingRow(*ADOTable3); }
