@@ -18,16 +18,19 @@ namespace tirabon {
 namespace {
 
 // One read-out: its name, its field and how many characters it shows.
-// Whole numbers take a few cells; a result in the general format gets room
-// for ten characters of its fifteen digits.
 struct Readout {
     const char *name;
     const char *field;
     int cells;
 };
 
+// Whole numbers: the preoperative doses up to "2 574" (a glucose of 99,9
+// at 499,9 kg), the regimen, rates and osmolality up to four digits. A
+// result in the general format shows the first of its up to fifteen digits.
 constexpr int kWholeCells = 6;
-constexpr int kGeneralCells = 10;
+constexpr int kDoseCells = 4;
+constexpr int kGeneralCells = 9;
+constexpr int kOsmolalityCaptionWidth = 100;
 
 DbLedLabel *readout(const Readout &r, DataSource *results, QWidget *parent)
 {
@@ -142,36 +145,46 @@ QTabWidget *buildResultPages(QWidget *parent, DataSource *results)
 
     QGroupBox *im = group("GroupBox9", QStringLiteral("При внутримышечном введении."), insulin);
     auto *imRow = tight(new QHBoxLayout(im));
-    DbLedLabel *first = readout({"LMDDBLEDLabel10", "vm", kWholeCells}, results, im);
-    DbLedLabel *following = readout({"LMDDBLEDLabel11", "vm1", kWholeCells}, results, im);
-    imRow->addLayout(captionOver(caption(QStringLiteral("В первый час (ЕД)"), first, im), first), 1);
-    imRow->addLayout(captionOver(caption(QStringLiteral("В каждый последующий час (ЕД)"), following, im), following), 1);
+    DbLedLabel *first = readout({"LMDDBLEDLabel10", "vm", kDoseCells}, results, im);
+    DbLedLabel *following = readout({"LMDDBLEDLabel11", "vm1", kDoseCells}, results, im);
+    imRow->addWidget(caption(QStringLiteral("В первый час (ЕД)"), first, im));
+    imRow->addWidget(first);
+    imRow->addSpacing(8);
+    imRow->addWidget(caption(QStringLiteral("В каждый последующий час (ЕД)"), following, im), 1);
+    imRow->addWidget(following);
     page->addWidget(im);
 
     QGroupBox *iv = group("GroupBox10", QStringLiteral("При внутривенном введении"), insulin);
     auto *ivRow = tight(new QHBoxLayout(iv));
-    DbLedLabel *perHour = readout({"LMDDBLEDLabel12", "vm1", kWholeCells}, results, iv);
-    ivRow->addLayout(captionOver(caption(QStringLiteral("ЕД в час"), perHour, iv), perHour), 1);
+    DbLedLabel *perHour = readout({"LMDDBLEDLabel12", "vm1", kDoseCells}, results, iv);
+    ivRow->addLayout(captionOver(caption(QStringLiteral("ЕД в час"), perHour, iv), perHour));
+    ivRow->addSpacing(8);
     auto *rate = tight(new QVBoxLayout, 0);
     rate->addWidget(caption(QStringLiteral("Скорость введения раствора (на каждые 100 мл 0,9% NACL 10 ЕД инсулина)"),
                             nullptr, iv));
     auto *rates = tight(new QHBoxLayout, 0);
-    DbLedLabel *ml = readout({"LMDDBLEDLabel13", "sp1", kWholeCells}, results, iv);
-    DbLedLabel *drops = readout({"LMDDBLEDLabel14", "sp2", kWholeCells}, results, iv);
-    rates->addLayout(captionOver(caption(QStringLiteral("мл/час"), ml, iv), ml));
-    rates->addLayout(captionOver(caption(QStringLiteral("кап/мин"), drops, iv), drops));
+    DbLedLabel *ml = readout({"LMDDBLEDLabel13", "sp1", kDoseCells}, results, iv);
+    DbLedLabel *drops = readout({"LMDDBLEDLabel14", "sp2", kDoseCells}, results, iv);
+    rates->addWidget(caption(QStringLiteral("мл/час"), ml, iv));
+    rates->addWidget(ml);
+    rates->addSpacing(8);
+    rates->addWidget(caption(QStringLiteral("кап/мин"), drops, iv));
+    rates->addWidget(drops);
     rates->addStretch(1);
     rate->addLayout(rates);
-    ivRow->addLayout(rate, 2);
+    ivRow->addLayout(rate, 1);
     page->addWidget(iv);
 
     auto *bottom = tight(new QHBoxLayout, 0);
-    DbLedLabel *osm = readout({"LMDDBLEDLabel15", "osm", kWholeCells}, results, insulin);
-    bottom->addLayout(captionOver(caption(QStringLiteral("Осмомолярность плазмы (мосм/кг)"), osm, insulin), osm), 1);
+    DbLedLabel *osm = readout({"LMDDBLEDLabel15", "osm", kDoseCells}, results, insulin);
+    QLabel *osmCaption = caption(QStringLiteral("Осмомолярность плазмы (мосм/кг)"), osm, insulin);
+    osmCaption->setFixedWidth(kOsmolalityCaptionWidth);
+    bottom->addLayout(captionOver(osmCaption, osm));
+    bottom->addSpacing(8);
     bottom->addWidget(caption(QStringLiteral("Водно-электролитный баланс восстанавливается в зависимости от "
                                              "осмомолярности плазмы которую снижают до 300 мосм/кг."),
                               nullptr, insulin),
-                      2);
+                      1);
     page->addLayout(bottom);
     page->addStretch(1);
     return pages;
