@@ -3,6 +3,8 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 
+#include <iterator>
+
 using platform::data::DataSet;
 using platform::data::Field;
 
@@ -29,7 +31,8 @@ ResultValues calculateResult(const ResultInputs &in)
     r.osm = in.Moch.value + (gluc + Na * 1.86) + 9;
 
     // A result whose inputs are not all there, or that comes out negative,
-    // is 0 (blank under a format of optional digits), never a guess.
+    // is 0 (blank under a format of optional digits), never a guess; the
+    // osmolality alone keeps a negative value.
     if (in.KStoredZero || in.K.empty || r.kal < 0)
         r.kal = 0;
     if (r.abe1 < 0 || in.ABE.empty)

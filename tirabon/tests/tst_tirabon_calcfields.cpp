@@ -16,6 +16,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTest>
@@ -268,6 +269,9 @@ class TestCalcFields : public QObject {
 
 private slots:
     void workedExample();
+    void readoutsAndTheirCaptions_data();
+    void readoutsAndTheirCaptions();
+    void groupsPagesAndNotes();
     void edgeCases_data();
     void edgeCases();
     void readingDoses_data();
@@ -288,6 +292,96 @@ void TestCalcFields::workedExample()
     QCOMPARE(fx.form->ADOTable2vm->asFloat(), 17.5);
     QCOMPARE(fx.form->ADOTable2osm->asFloat(), 10.2 + (16.5 + 150 * 1.86) + 9);
     QCOMPARE(fx.form->ADOTable3ins->asFloat(), 20.0);
+}
+
+void TestCalcFields::readoutsAndTheirCaptions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("within"); // the nearest named container
+    QTest::addColumn<QString>("caption"); // its label's, else its box's
+
+    const auto row = [](int n, const char *field, const char *within, const QString &caption) {
+        QTest::addRow("LMDDBLEDLabel%d", n) << QString::fromLatin1(field) << QString::fromLatin1(within) << caption;
+    };
+    row(1, "in1", "GroupBox5", QStringLiteral("Общая доза"));
+    row(2, "in2", "GroupBox6", QStringLiteral("Перед операцией"));
+    row(3, "in2", "GroupBox7", QStringLiteral("Во время операции"));
+    row(4, "in2", "LMDGroupBox1", QStringLiteral("Вторая половина суток п/") + QLatin1Char('o'));
+    row(5, "inf", "TabSheet5", QStringLiteral("Общий дифицит жидкости в организме(л)"));
+    row(6, "inf1", "TabSheet5", QStringLiteral("Дифицит внеклеточной жидкости(л)"));
+    row(7, "kal", "TabSheet5", QStringLiteral("Количество 3% KCL необходимого для коррекции гипокалиемии(мл)."));
+    row(8, "kal", "TabSheet5", QStringLiteral("Дифицит калия плазмы (ммоль/л)"));
+    row(9, "abe1", "TabSheet5",
+        QStringLiteral("Количество 4% NaHCO3 необходимого для коррекции ацидоза.Рекомендуется введение при рН < "
+                       "7.0.И прекращение введения при достижении рН 7.0"));
+    row(10, "vm", "GroupBox9", QStringLiteral("В первый час (ЕД)"));
+    row(11, "vm1", "GroupBox9", QStringLiteral("В каждый последующий час (ЕД)"));
+    row(12, "vm1", "GroupBox10", QStringLiteral("ЕД в час"));
+    row(13, "sp1", "GroupBox10", QStringLiteral("мл/час"));
+    row(14, "sp2", "GroupBox10", QStringLiteral("кап/мин"));
+    row(15, "osm", "TabSheet6", QStringLiteral("Осмомолярность плазмы (мосм/кг)"));
+}
+
+void TestCalcFields::readoutsAndTheirCaptions()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, within);
+    QFETCH(QString, caption);
+    Fixture fx({});
+    auto *led = fx.host.findChild<DbLedLabel *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(led);
+    QCOMPARE(led->fieldName(), field);
+    QCOMPARE(led->dataSource(), fx.form->DataSource2);
+    QCOMPARE(QList<int>({led->hSegment(), led->vSegment(), led->thickness()}), QList<int>({6, 5, 1}));
+    QWidget *box = led->parentWidget();
+    while (box->objectName().isEmpty())
+        box = box->parentWidget();
+    QCOMPARE(box->objectName(), within);
+    QString shown;
+    for (const QLabel *l : box->findChildren<QLabel *>())
+        if (l->buddy() == led)
+            shown = l->text();
+    if (shown.isEmpty())
+        shown = qobject_cast<QGroupBox *>(box)->title();
+    QCOMPARE(shown, caption);
+}
+
+void TestCalcFields::groupsPagesAndNotes()
+{
+    Fixture fx({});
+    const auto title = [&](const char *name) { return fx.host.findChild<QGroupBox *>(QLatin1String(name))->title(); };
+    QCOMPARE(title("GroupBox4"), QStringLiteral("Предоперационная коррекция гипергликемии (инсулин (ЕД))"));
+    QCOMPARE(title("GroupBox9"), QStringLiteral("При внутримышечном введении."));
+    QCOMPARE(title("GroupBox10"), QStringLiteral("При внутривенном введении"));
+    // The four boxes stand left to right in their order.
+    auto *group = fx.host.findChild<QGroupBox *>(QStringLiteral("GroupBox4"));
+    group->resize(group->sizeHint());
+    group->layout()->activate();
+    int left = -1;
+    for (const char *name : {"GroupBox5", "GroupBox6", "GroupBox7", "LMDGroupBox1"}) {
+        auto *box = fx.host.findChild<QGroupBox *>(QLatin1String(name));
+        QCOMPARE(box->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
+        QVERIFY2(box->x() > left, name);
+        left = box->x();
+    }
+
+    auto *pages = fx.host.findChild<QTabWidget *>(QStringLiteral("PageControl3"));
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("TabSheet5"));
+    QCOMPARE(pages->tabText(0), QStringLiteral("Объем инфузии"));
+    QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("TabSheet6"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Дозы инсулина"));
+    QCOMPARE(pages->currentIndex(), 0);
+
+    QStringList notes;
+    for (const QLabel *l : pages->widget(1)->findChildren<QLabel *>())
+        if (!l->buddy())
+            notes << l->text();
+    QCOMPARE(notes, (QStringList{
+                        QStringLiteral("Скорость введения раствора (на каждые 100 мл 0,9% NACL 10 ЕД инсулина)"),
+                        QStringLiteral("Водно-электролитный баланс восстанавливается в зависимости от осмомолярности "
+                                       "плазмы которую снижают до 300 мосм/кг."),
+                    }));
 }
 
 void TestCalcFields::edgeCases_data()
