@@ -159,6 +159,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     buildPatientPane();
     buildGlucoseTab();
     buildKetoacidosisTab();
+    buildResultReadouts();
     buildAboutTab();
     connectRegisterHandlers();
     pages_ = new platform::ui::PageSwitch(this, Panel1, Panel2);

@@ -145,10 +145,12 @@ public:
     QLineSeries *Series2 = nullptr;
     platform::ui::DbLabel *LMDDBSimpleLabel1 = nullptr;
     QFrame *Panel12 = nullptr;
+    QGroupBox *GroupBox4 = nullptr; // the preoperative insulin read-outs
 
     // "Кетоацидоз": the input band (Panel13), the pH pages (Panel14) and the
     // dehydration band (Panel15).
     QFrame *Panel13 = nullptr;
+    QTabWidget *PageControl3 = nullptr; // the infusion and insulin read-outs
     QFrame *Panel14 = nullptr;
     QFrame *Panel15 = nullptr;
     QTabWidget *PageControl2 = nullptr;
@@ -224,6 +226,7 @@ public:
     void cxGrid2MouseEnter(QObject *Sender);
     void ADOTable1AfterPost(platform::data::DataSet &DataSet);
     void ADOTable1AfterDelete(platform::data::DataSet &DataSet);
+    // The calculated results (calcfields.h) and their read-outs (readouts.h).
     void ADOTable2CalcFields(platform::data::DataSet &DataSet);
     void ADOTable3CalcFields(platform::data::DataSet &DataSet);
 
@@ -239,6 +242,7 @@ private:
     void buildGlucoseTab();
     void buildKetoacidosisTab();
     void connectRegisterHandlers();
+    void buildResultReadouts(); // gluc_results.cpp
 
     platform::ui::PageSwitch *pages_ = nullptr;
 };

@@ -297,13 +297,14 @@ void TForm1::buildGlucoseTab()
     left->addWidget(GroupBox2, 1);
     left->addWidget(DBNavigator2);
 
-    // Glucose through the day of the current result. The insulin dose of
-    // each reading joins as a third column with the calculated fields.
+    // Glucose through the day of the current result, with each reading's
+    // calculated insulin dose.
     Panel10 = band("Panel10");
     GroupBox3 = group("GroupBox3", QStringLiteral("Профиль глюкозы за сутки"));
     cxGrid2 = grid("cxGrid2", DataSource3,
                    {{QStringLiteral("time"), QStringLiteral("Время"), 51, Col::Time},
-                    {QStringLiteral("gluc"), QStringLiteral("Глюкоза (ммоль/л)"), 61}});
+                    {QStringLiteral("gluc"), QStringLiteral("Глюкоза (ммоль/л)"), 61},
+                    {QStringLiteral("ins"), QStringLiteral("Доза инсулина (ЕД)"), 56}});
     cxGrid2->setAutoRowHeight(true);
     cxGrid2->setScrollBars(Qt::Vertical);
     DBNavigator3 = navigator("DBNavigator3", DataSource3, tirabon::kFullNavigator);

@@ -4,7 +4,6 @@
 // again, independently of the program's own code.
 
 #include "gluc.h"
-#include "readouts.h"
 
 #include "platform/data/connection.h"
 #include "platform/data/datasource.h"
@@ -12,6 +11,7 @@
 #include "platform/data/table.h"
 #include "platform/guard.h"
 #include "platform/testsupport/testsupport.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/dbledlabel.h"
 
 #include <QGroupBox>
@@ -176,7 +176,7 @@ QString expectedDose(const Value &gluc)
 constexpr int kShows[15] = {0, 1, 1, 1, 2, 3, 4, 4, 5, 6, 7, 7, 8, 9, 10};
 
 // Patients with their results and each result's readings; the main form
-// on them, with the read-outs bound to its current result.
+// on them.
 struct Patient {
     Value m;
     QList<ResultRow> results;
@@ -187,7 +187,6 @@ struct Fixture {
     testsupport::WorkingDb db{schema(), tirabon::kDatabaseFile};
     DialogScript dialogs;
     std::unique_ptr<TForm1> form;
-    QWidget host;
 
     explicit Fixture(const QList<Patient> &patients)
     {
@@ -213,8 +212,6 @@ struct Fixture {
             c.commit();
         }
         form = std::make_unique<TForm1>();
-        tirabon::buildPreoperativeGroup(&host, form->DataSource2);
-        tirabon::buildResultPages(&host, form->DataSource2);
     }
     ~Fixture()
     {
@@ -224,7 +221,7 @@ struct Fixture {
 
     DbLedLabel *led(int n) const
     {
-        return host.findChild<DbLedLabel *>(QStringLiteral("LMDDBLEDLabel%1").arg(n));
+        return form->findChild<DbLedLabel *>(QStringLiteral("LMDDBLEDLabel%1").arg(n));
     }
     QStringList ledTexts() const
     {
@@ -233,13 +230,13 @@ struct Fixture {
             out << led(n)->property("text").toString();
         return out;
     }
-    // The readings' dose texts of the current result, in row order.
+    // The dose column of the readings' grid, row by row.
     QStringList doseTexts() const
     {
         QStringList out;
-        const Table &t = *form->ADOTable3;
-        for (int row = 0; row < t.rowCount(); ++row)
-            out << form->ADOTable3ins->textOf(t.rowValue(row, form->ADOTable3ins->index()));
+        const QAbstractItemModel *m = form->cxGrid2->model();
+        for (int row = 0; row < form->ADOTable3->rowCount(); ++row)
+            out << m->index(row, 2).data().toString();
         return out;
     }
     void run(const std::function<void()> &f) { platform::guarded(f); }
@@ -328,7 +325,7 @@ void TestCalcFields::readoutsAndTheirCaptions()
     QFETCH(QString, within);
     QFETCH(QString, caption);
     Fixture fx({});
-    auto *led = fx.host.findChild<DbLedLabel *>(QString::fromLatin1(QTest::currentDataTag()));
+    auto *led = fx.form->findChild<DbLedLabel *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(led);
     QCOMPARE(led->fieldName(), field);
     QCOMPARE(led->dataSource(), fx.form->DataSource2);
@@ -349,23 +346,23 @@ void TestCalcFields::readoutsAndTheirCaptions()
 void TestCalcFields::groupsPagesAndNotes()
 {
     Fixture fx({});
-    const auto title = [&](const char *name) { return fx.host.findChild<QGroupBox *>(QLatin1String(name))->title(); };
+    const auto title = [&](const char *name) { return fx.form->findChild<QGroupBox *>(QLatin1String(name))->title(); };
     QCOMPARE(title("GroupBox4"), QStringLiteral("Предоперационная коррекция гипергликемии (инсулин (ЕД))"));
     QCOMPARE(title("GroupBox9"), QStringLiteral("При внутримышечном введении."));
     QCOMPARE(title("GroupBox10"), QStringLiteral("При внутривенном введении"));
     // The four boxes stand left to right in their order.
-    auto *group = fx.host.findChild<QGroupBox *>(QStringLiteral("GroupBox4"));
+    auto *group = fx.form->findChild<QGroupBox *>(QStringLiteral("GroupBox4"));
     group->resize(group->sizeHint());
     group->layout()->activate();
     int left = -1;
     for (const char *name : {"GroupBox5", "GroupBox6", "GroupBox7", "LMDGroupBox1"}) {
-        auto *box = fx.host.findChild<QGroupBox *>(QLatin1String(name));
+        auto *box = fx.form->findChild<QGroupBox *>(QLatin1String(name));
         QCOMPARE(box->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
         QVERIFY2(box->x() > left, name);
         left = box->x();
     }
 
-    auto *pages = fx.host.findChild<QTabWidget *>(QStringLiteral("PageControl3"));
+    auto *pages = fx.form->findChild<QTabWidget *>(QStringLiteral("PageControl3"));
     QCOMPARE(pages->count(), 2);
     QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("TabSheet5"));
     QCOMPARE(pages->tabText(0), QStringLiteral("Объем инфузии"));
@@ -528,17 +525,18 @@ void TestCalcFields::recalculatedWhileEditedAndWhenReadAgain()
         f.ADOTable3->edit();
         f.ADOTable3gluc->setValue(11.0);
     });
-    QCOMPARE(f.ADOTable3ins->displayText(), QStringLiteral("10"));
+    QCOMPARE(fx.doseTexts(), QStringList{"10"});
     fx.run([&] { f.ADOTable3->post(); });
     QCOMPARE(fx.doseTexts(), QStringList{"10"});
 
-    // A new weight reaches the results when they are read again.
+    // A new weight reaches the results when they are read again, as they
+    // are once the patient is stored.
     fx.run([&] {
         f.ADOTable1->edit();
         f.ADOTable1m->setValue(80.0);
-        f.ADOTable1->post();
-        f.ADOTable2->reopen();
     });
+    QCOMPARE(fx.led(1)->text(), QStringLiteral("42"));
+    fx.run([&] { f.ADOTable1->post(); });
     QCOMPARE(fx.led(1)->text(), QStringLiteral("48"));
     QCOMPARE(fx.led(13)->text(), QStringLiteral("80"));
     QVERIFY(fx.dialogs.shown.isEmpty());

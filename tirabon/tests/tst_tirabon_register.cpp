@@ -192,7 +192,11 @@ void TestRegister::gridsNavigatorsAndTexts()
     using E = DbGrid::Column::Editor;
     const QList<GridWanted> grids{
         {f.cxGrid1, {"Дата", "Глюкоза (ммоль/л)"}, {59, 95}, {E::Date, E::Default}, false},
-        {f.cxGrid2, {"Время", "Глюкоза (ммоль/л)"}, {51, 61}, {E::Time, E::Default}, true},
+        {f.cxGrid2,
+         {"Время", "Глюкоза (ммоль/л)", "Доза инсулина (ЕД)"},
+         {51, 61, 56},
+         {E::Time, E::Default, E::Default},
+         true},
         {f.cxGrid3, {"Дата", "pH"}, {58, 36}, {E::Default, E::Default}, true},
         {f.cxGrid4, {"Время", "pH"}, {53, 38}, {E::Time, E::Default}, true},
     };

@@ -1,0 +1,27 @@
+// Where the read-outs of the calculated results stand: the preoperative
+// insulin in the bottom band of "Динамика глюкозы" (Panel12), the infusion
+// and insulin pages in the right half of the top band of "Кетоацидоз"
+// (Panel13), whose left half is kept for the input group.
+
+#include "gluc.h"
+#include "readouts.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+void TForm1::buildResultReadouts()
+{
+    auto *bottom = new QVBoxLayout(Panel12);
+    bottom->setContentsMargins(1, 1, 1, 1);
+    GroupBox4 = tirabon::buildPreoperativeGroup(Panel12, DataSource2);
+    bottom->addWidget(GroupBox4);
+
+    auto *top = new QHBoxLayout(Panel13);
+    top->setContentsMargins(1, 1, 1, 1);
+    top->addStretch(1);
+    PageControl3 = tirabon::buildResultPages(Panel13, DataSource2);
+    top->addWidget(PageControl3, 1);
+}
