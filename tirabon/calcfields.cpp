@@ -100,26 +100,29 @@ Field *addReadingFields(DataSet &readings)
     return addCalcField(readings, {"ins", "###,#"});
 }
 
-void calculateResultRow(const Field &weight, DataSet &results)
+void calculateResultRow(const ResultSources &in, const ResultFields &out)
 {
-    const auto in = [&results](const char *name) { return input(*results.fieldByName(QString::fromLatin1(name))); };
-    ResultInputs ri{input(weight), in("gluc"), in("Na"), in("K"), in("Moch"), in("ABE")};
-    const QVariant storedK = results.fieldByName(QStringLiteral("K"))->value();
+    ResultInputs ri{input(*in.m), input(*in.gluc), input(*in.Na), input(*in.K), input(*in.Moch), input(*in.ABE)};
+    const QVariant storedK = in.K->value();
     ri.KStoredZero = !storedK.isNull() && storedK.toDouble() == 0;
 
     const ResultValues r = calculateResult(ri);
-    const std::pair<const char *, double> out[] = {
-        {"in1", r.in1}, {"in2", r.in2}, {"inf", r.inf}, {"inf1", r.inf1}, {"kal", r.kal}, {"abe1", r.abe1},
-        {"vm", r.vm},   {"vm1", r.vm1}, {"sp1", r.sp1}, {"sp2", r.sp2},   {"osm", r.osm},
-    };
-    for (const auto &[name, value] : out)
-        results.fieldByName(QString::fromLatin1(name))->setValue(value);
+    out.in1->setValue(r.in1);
+    out.in2->setValue(r.in2);
+    out.inf->setValue(r.inf);
+    out.inf1->setValue(r.inf1);
+    out.kal->setValue(r.kal);
+    out.abe1->setValue(r.abe1);
+    out.vm->setValue(r.vm);
+    out.vm1->setValue(r.vm1);
+    out.sp1->setValue(r.sp1);
+    out.sp2->setValue(r.sp2);
+    out.osm->setValue(r.osm);
 }
 
-void calculateReadingRow(DataSet &readings)
+void calculateReadingRow(const Field &gluc, Field &ins)
 {
-    const double gluc = readings.fieldByName(QStringLiteral("gluc"))->asFloat();
-    readings.fieldByName(QStringLiteral("ins"))->setValue(calculateReadingDose(gluc));
+    ins.setValue(calculateReadingDose(gluc.asFloat()));
 }
 
 } // namespace tirabon

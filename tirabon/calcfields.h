@@ -58,11 +58,16 @@ struct ResultFields {
 ResultFields addResultFields(platform::data::DataSet &results);
 platform::data::Field *addReadingFields(platform::data::DataSet &readings);
 
-// Set the calculated fields of the row being calculated. A result reads
-// its own values, each empty when its display text is, so that a row read
-// while another row is current gets its own results; the weight is the
-// current patient's.
-void calculateResultRow(const platform::data::Field &weight, platform::data::DataSet &results);
-void calculateReadingRow(platform::data::DataSet &readings);
+// What a result is calculated from: the current patient's weight and the
+// result's own stored values.
+struct ResultSources {
+    const platform::data::Field *m, *gluc, *Na, *K, *Moch, *ABE;
+};
+
+// Set the calculated fields of the row being calculated. Each value is
+// read as its box would show it, empty when its display text is, so that a
+// row read while another row is current still gets its own results.
+void calculateResultRow(const ResultSources &in, const ResultFields &out);
+void calculateReadingRow(const platform::data::Field &gluc, platform::data::Field &ins);
 
 } // namespace tirabon

@@ -94,5 +94,11 @@ void TForm1::createDataComponents()
 }
 
 // Each result from its own values and the current patient's weight.
-void TForm1::ADOTable2CalcFields(DataSet &) { tirabon::calculateResultRow(*ADOTable1m, *ADOTable2); }
-void TForm1::ADOTable3CalcFields(DataSet &) { tirabon::calculateReadingRow(*ADOTable3); }
+void TForm1::ADOTable2CalcFields(DataSet &)
+{
+    tirabon::calculateResultRow({ADOTable1m, ADOTable2gluc, ADOTable2Na, ADOTable2K, ADOTable2Moch, ADOTable2ABE},
+                                {ADOTable2in1, ADOTable2in2, ADOTable2inf, ADOTable2inf1, ADOTable2kal, ADOTable2abe1,
+                                 ADOTable2vm, ADOTable2vm1, ADOTable2sp1, ADOTable2sp2, ADOTable2osm});
+}
+
+void TForm1::ADOTable3CalcFields(DataSet &) { tirabon::calculateReadingRow(*ADOTable3gluc, *ADOTable3ins); }
