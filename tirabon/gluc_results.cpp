@@ -19,9 +19,13 @@ void TForm1::buildResultReadouts()
     GroupBox4 = tirabon::buildPreoperativeGroup(Panel12, DataSource2);
     bottom->addWidget(GroupBox4);
 
+    // Wide enough that every caption takes at most five lines and both
+    // pages fit the band's height.
+    constexpr int kResultPagesWidth = 310;
     auto *top = new QHBoxLayout(Panel13);
     top->setContentsMargins(1, 1, 1, 1);
     top->addStretch(1);
     PageControl3 = tirabon::buildResultPages(Panel13, DataSource2);
-    top->addWidget(PageControl3, 1);
+    PageControl3->setFixedWidth(kResultPagesWidth);
+    top->addWidget(PageControl3);
 }

@@ -127,7 +127,7 @@ QTabWidget *buildResultPages(QWidget *parent, DataSource *results)
                         "7.0.И прекращение введения при достижении рН 7.0"),
          {"LMDDBLEDLabel9", "abe1", kGeneralCells}},
     };
-    auto *grid = tight(new QGridLayout(volumes));
+    auto *grid = tight(new QGridLayout(volumes), 2);
     grid->setHorizontalSpacing(6);
     int r = 0;
     for (const auto &row : rows) {
@@ -141,17 +141,15 @@ QTabWidget *buildResultPages(QWidget *parent, DataSource *results)
 
     // Insulin: intramuscular, intravenous with its infusion rates, and the
     // osmolality beside the note on how far to lower it.
-    auto *page = tight(new QVBoxLayout(insulin));
+    auto *page = tight(new QVBoxLayout(insulin), 2);
 
     QGroupBox *im = group("GroupBox9", QStringLiteral("При внутримышечном введении."), insulin);
     auto *imRow = tight(new QHBoxLayout(im));
     DbLedLabel *first = readout({"LMDDBLEDLabel10", "vm", kDoseCells}, results, im);
     DbLedLabel *following = readout({"LMDDBLEDLabel11", "vm1", kDoseCells}, results, im);
-    imRow->addWidget(caption(QStringLiteral("В первый час (ЕД)"), first, im));
-    imRow->addWidget(first);
+    imRow->addLayout(captionOver(caption(QStringLiteral("В первый час (ЕД)"), first, im), first));
     imRow->addSpacing(8);
-    imRow->addWidget(caption(QStringLiteral("В каждый последующий час (ЕД)"), following, im), 1);
-    imRow->addWidget(following);
+    imRow->addLayout(captionOver(caption(QStringLiteral("В каждый последующий час (ЕД)"), following, im), following), 1);
     page->addWidget(im);
 
     QGroupBox *iv = group("GroupBox10", QStringLiteral("При внутривенном введении"), insulin);
