@@ -4,10 +4,12 @@
 // a person can look at what the controls draw.
 
 #include "platform/ui/ledlabel.h"
+#include "platform/ui/listcombobox.h"
 #include "platform/ui/shapebutton.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/text3dbanner.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -95,6 +97,8 @@ private slots:
     void bannerRepaintsOnlyItself();
 
     void stringGridShowsEveryCellInItsColours();
+
+    void listComboChoosesOnlyItems();
 };
 
 void TestWidgetsBasic::ledCellSize_data()
@@ -465,6 +469,32 @@ void TestWidgetsBasic::stringGridShowsEveryCellInItsColours()
     QCOMPARE(img.pixelColor(g.frameWidth() + 30, g.frameWidth() + 12), fixed);
     QCOMPARE(img.pixelColor(origin + QPoint(150, 12)), cells);
     QVERIFY(testsupport::saveSheet(QStringLiteral("render_stringgrid.png"), {img}));
+}
+
+// A drop-down list starts with nothing chosen; keys only move between its
+// items, none types a text or goes back to nothing; rows of its height.
+void TestWidgetsBasic::listComboChoosesOnlyItems()
+{
+    platform::ui::ListComboBox box({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15")});
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QVERIFY(!box.isEditable());
+    QCOMPARE(box.currentIndex(), -1);
+    QCOMPARE(box.currentText(), QString());
+    QCOMPARE(box.view()->sizeHintForRow(0), 16);
+    box.setItemHeight(20);
+    QCOMPARE(box.view()->sizeHintForRow(2), 20);
+
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(box.currentText(), QStringLiteral("5"));
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Home, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Escape})
+        QTest::keyClick(&box, k);
+    QCOMPARE(box.currentText(), QStringLiteral("5"));
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    QCOMPARE(box.currentText(), QStringLiteral("5"));
+    QTest::keyClick(&box, Qt::Key_End);
+    QCOMPARE(box.currentText(), QStringLiteral("15"));
 }
 
 QTEST_MAIN(TestWidgetsBasic)
