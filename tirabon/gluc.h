@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -16,6 +17,7 @@ class QTabWidget;
 namespace platform::ui {
 class AboutPanel;
 class BorderPanel;
+class DbDateEdit;
 class DbEdit;
 class DbGrid;
 class DbLabel;
@@ -25,6 +27,7 @@ class DbMemo;
 class DbNavigator;
 class Label3D;
 class LedLabel;
+class ListComboBox;
 class PageSwitch;
 class ShapeButton;
 class StringGrid;
@@ -153,6 +156,16 @@ public:
     QTabWidget *PageControl3 = nullptr; // the infusion and insulin read-outs
     QFrame *Panel14 = nullptr;
     QFrame *Panel15 = nullptr;
+    // The laboratory values of the current result, on the left of Panel13.
+    QGroupBox *GroupBox8 = nullptr; // "Вводимые данные"
+    platform::ui::DbLabel *DBText1 = nullptr;
+    platform::ui::DbEdit *DBEdit3 = nullptr; // gluc
+    platform::ui::DbEdit *DBEdit4 = nullptr; // Moch
+    platform::ui::DbEdit *DBEdit5 = nullptr; // Na
+    platform::ui::DbEdit *DBEdit6 = nullptr; // K
+    platform::ui::DbEdit *DBEdit7 = nullptr; // ABE
+    platform::ui::DbDateEdit *cxDBDateEdit1 = nullptr;
+    platform::ui::ShapeButton *LMDShapeLabelButton5 = nullptr; // "Считать"
     QTabWidget *PageControl2 = nullptr;
     QWidget *TabSheet3 = nullptr; // "Динамика рН"
     QWidget *TabSheet4 = nullptr; // "Динамика рН за сутки"
@@ -167,11 +180,14 @@ public:
     platform::ui::DbLineChart *DBChart4 = nullptr;
     QLineSeries *Series4 = nullptr;
     platform::ui::DbLabel *LMDDBSimpleLabel2 = nullptr;
-    // The dehydration degree and infusion volume. Only the dehydration
-    // calculator sets them; they stay hidden in Panel15 until its group is
-    // built around them.
-    platform::ui::LedLabel *LMDLEDLabel1 = nullptr;
-    platform::ui::LedLabel *LMDLEDLabel2 = nullptr;
+    // The dehydration calculator, filling Panel15: the blister's resorption
+    // time, the degree and infusion volume it gives (only "Результат" sets
+    // them).
+    QGroupBox *GroupBox11 = nullptr;
+    platform::ui::ListComboBox *ComboBox1 = nullptr;
+    platform::ui::LedLabel *LMDLEDLabel1 = nullptr; // degree
+    platform::ui::LedLabel *LMDLEDLabel2 = nullptr; // volume, ml
+    platform::ui::ShapeButton *LMDShapeLabelButton6 = nullptr; // "Результат"
 
     // Data: the patients (ADOTable1), their dated results (ADOTable2,
     // following the current patient), each result's readings of the day
@@ -229,6 +245,9 @@ public:
     // The calculated results (calcfields.h) and their read-outs (readouts.h).
     void ADOTable2CalcFields(platform::data::DataSet &DataSet);
     void ADOTable3CalcFields(platform::data::DataSet &DataSet);
+    // The ketoacidosis inputs and the dehydration calculator.
+    void LMDShapeLabelButton5Click(QObject *Sender); // "Считать"
+    void LMDShapeLabelButton6Click(QObject *Sender); // "Результат"
 
 private:
     // The connection, tables and query, opened in the order the window's
@@ -241,8 +260,16 @@ private:
     void buildPatientPane();
     void buildGlucoseTab();
     void buildKetoacidosisTab();
+    QGroupBox *buildInputGroup();       // GroupBox8, gluc_ketoacidosis.cpp
+    QGroupBox *buildDehydrationGroup(); // GroupBox11, gluc_ketoacidosis.cpp
     void connectRegisterHandlers();
     void buildResultReadouts(); // gluc_results.cpp
 
     platform::ui::PageSwitch *pages_ = nullptr;
+
+    // The dehydration calculator's last weight (kg), time (min) and volume
+    // (ml); every successful "Результат" sets all three.
+    double dehydrationWeight_ = 0;
+    double dehydrationTime_ = 0;
+    double dehydrationVolume_ = 0;
 };

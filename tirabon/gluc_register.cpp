@@ -47,41 +47,6 @@ const QColor kAqua(0, 255, 255);
 const QColor kSilver(192, 192, 192);
 constexpr int kNavigatorHeight = 22;
 
-template <class Layout>
-Layout *fill(QWidget *w, int margin = 0, int spacing = 0)
-{
-    auto *l = new Layout(w);
-    l->setContentsMargins(margin, margin, margin, margin);
-    l->setSpacing(spacing);
-    return l;
-}
-
-QLabel *caption(const char *name, const QString &text, QWidget *focus)
-{
-    auto *l = new QLabel(text);
-    l->setObjectName(QString::fromLatin1(name));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, kNavy);
-    l->setPalette(pal);
-    l->setBuddy(focus);
-    return l;
-}
-
-QGroupBox *group(const char *name, const QString &title)
-{
-    auto *g = new QGroupBox(title);
-    g->setObjectName(QString::fromLatin1(name));
-    return g;
-}
-
-// A frame that only holds others.
-QFrame *holder(const char *name)
-{
-    auto *f = new QFrame;
-    f->setObjectName(QString::fromLatin1(name));
-    return f;
-}
-
 DbGrid *grid(const char *name, DataSource *source, const QList<Col> &columns)
 {
     auto *g = new DbGrid;
@@ -326,23 +291,20 @@ void TForm1::buildGlucoseTab()
 void TForm1::buildKetoacidosisTab()
 {
     auto *bands = fill<QVBoxLayout>(TabSheet2);
-    // The inputs with their results, and the dehydration calculator, come
-    // into the top and bottom bands.
+    // The inputs on the left of the top band, their results beside them;
+    // the dehydration calculator fills the bottom band.
     Panel13 = tirabon::panel("Panel13", nullptr);
     bands->addWidget(Panel13, 1);
+    auto *top = fill<QHBoxLayout>(Panel13, 1, 2);
+    top->addWidget(buildInputGroup());
+    top->addStretch(1);
     Panel14 = tirabon::panel("Panel14", nullptr);
     Panel14->setFixedHeight(144);
     bands->addWidget(Panel14);
     Panel15 = tirabon::panel("Panel15", nullptr);
     Panel15->setFixedHeight(66);
     bands->addWidget(Panel15);
-
-    LMDLEDLabel1 = new platform::ui::LedLabel(Panel15);
-    LMDLEDLabel1->setObjectName(QStringLiteral("LMDLEDLabel1"));
-    LMDLEDLabel2 = new platform::ui::LedLabel(Panel15);
-    LMDLEDLabel2->setObjectName(QStringLiteral("LMDLEDLabel2"));
-    LMDLEDLabel1->hide();
-    LMDLEDLabel2->hide();
+    fill<QHBoxLayout>(Panel15, 1)->addWidget(buildDehydrationGroup());
 
     // The pH pages; the captions' "р" and "Н" are Cyrillic, the headers'
     // "pH" (the field's name) Latin.
