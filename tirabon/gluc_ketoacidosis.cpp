@@ -14,6 +14,7 @@
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dblabel.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ledlabel.h"
 #include "platform/ui/listcombobox.h"
 #include "platform/ui/shapebutton.h"
@@ -87,12 +88,16 @@ platform::ui::DbEdit *valueBox(const char *name, platform::data::DataSource *res
     return e;
 }
 
-// A word-wrapped caption to the left of its control.
-QLabel *wrappedCaption(const QString &text, QWidget *focus, int width)
+// A word-wrapped caption to the left of its control, just wide enough for
+// its two lines, so that it fits a low band. Measured in the window's font,
+// which it would otherwise take only once placed.
+QLabel *twoLineCaption(const QString &first, const QString &second, QWidget *focus)
 {
-    QLabel *l = caption(nullptr, text, focus);
+    QLabel *l = caption(nullptr, first + QLatin1Char(' ') + second, focus);
     l->setWordWrap(true);
-    l->setFixedWidth(width);
+    l->setFont(platform::ui::pointFont(platform::ui::kMsSansSerif, 8));
+    const QFontMetrics fm(l->font());
+    l->setFixedWidth(std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)) + 2);
     return l;
 }
 
@@ -191,7 +196,8 @@ QGroupBox *TForm1::buildDehydrationGroup()
 {
     // The caption's closing blank is the program's own.
     GroupBox11 = tirabon::group("GroupBox11", QStringLiteral("Определение степени дегидратаци по Мак Клюру-Олдриджу "));
-    auto *row = tirabon::fill<QHBoxLayout>(GroupBox11, 4, 6);
+    auto *row = tirabon::fill<QHBoxLayout>(GroupBox11, 0, 4);
+    row->setContentsMargins(4, 0, 4, 0);
 
     QStringList minutes;
     for (const tirabon::Dehydration &d : tirabon::kDehydration)
@@ -199,9 +205,9 @@ QGroupBox *TForm1::buildDehydrationGroup()
     ComboBox1 = new platform::ui::ListComboBox(minutes);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setItemHeight(16);
-    ComboBox1->setFixedWidth(46);
+    ComboBox1->setFixedWidth(44);
 
-    // Room for a degree, and for a volume up to "-69986" or "137,5" with room to spare.
+    // Room for a degree, and for a volume up to "69986" or "0,55" with room to spare.
     const auto led = [](const char *name, int cells) {
         auto *l = new platform::ui::LedLabel;
         l->setObjectName(QString::fromLatin1(name));
@@ -209,16 +215,16 @@ QGroupBox *TForm1::buildDehydrationGroup()
         return l;
     };
     LMDLEDLabel1 = led("LMDLEDLabel1", 2);
-    LMDLEDLabel2 = led("LMDLEDLabel2", 8);
+    LMDLEDLabel2 = led("LMDLEDLabel2", 7);
 
-    row->addWidget(tirabon::wrappedCaption(QStringLiteral("Время рассасывания волдыря (мин)"), ComboBox1, 96));
+    row->addWidget(tirabon::twoLineCaption(QStringLiteral("Время рассасывания"), QStringLiteral("волдыря (мин)"), ComboBox1));
     row->addWidget(ComboBox1);
-    row->addWidget(tirabon::wrappedCaption(QStringLiteral("Степень дегидратации"), nullptr, 72));
+    row->addWidget(tirabon::twoLineCaption(QStringLiteral("Степень"), QStringLiteral("дегидратации"), nullptr));
     row->addWidget(LMDLEDLabel1);
-    row->addWidget(tirabon::wrappedCaption(QStringLiteral("Необходимый объем инфузии (мл)"), nullptr, 86));
+    row->addWidget(tirabon::twoLineCaption(QStringLiteral("Необходимый объем"), QStringLiteral("инфузии (мл)"), nullptr));
     row->addWidget(LMDLEDLabel2);
     row->addStretch(1);
-    LMDShapeLabelButton6 = tirabon::shapeButton("LMDShapeLabelButton6", QStringLiteral("Результат"), QSize(82, 27));
+    LMDShapeLabelButton6 = tirabon::shapeButton("LMDShapeLabelButton6", QStringLiteral("Результат"), QSize(76, 27));
     row->addWidget(LMDShapeLabelButton6);
     connect(LMDShapeLabelButton6, &QAbstractButton::clicked, this,
             platform::guard([this] { LMDShapeLabelButton6Click(LMDShapeLabelButton6); }));
