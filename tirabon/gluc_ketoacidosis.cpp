@@ -207,7 +207,7 @@ QGroupBox *TForm1::buildDehydrationGroup()
     ComboBox1->setItemHeight(16);
     ComboBox1->setFixedWidth(44);
 
-    // Room for a degree, and for a volume up to "69986" or "0,55" with room to spare.
+    // Room for a degree, and for a volume such as "69986", "137,5" or "5494,5".
     const auto led = [](const char *name, int cells) {
         auto *l = new platform::ui::LedLabel;
         l->setObjectName(QString::fromLatin1(name));
@@ -215,7 +215,7 @@ QGroupBox *TForm1::buildDehydrationGroup()
         return l;
     };
     LMDLEDLabel1 = led("LMDLEDLabel1", 2);
-    LMDLEDLabel2 = led("LMDLEDLabel2", 7);
+    LMDLEDLabel2 = led("LMDLEDLabel2", 6);
 
     row->addWidget(tirabon::twoLineCaption(QStringLiteral("Время рассасывания"), QStringLiteral("волдыря (мин)"), ComboBox1));
     row->addWidget(ComboBox1);
@@ -224,7 +224,7 @@ QGroupBox *TForm1::buildDehydrationGroup()
     row->addWidget(tirabon::twoLineCaption(QStringLiteral("Необходимый объем"), QStringLiteral("инфузии (мл)"), nullptr));
     row->addWidget(LMDLEDLabel2);
     row->addStretch(1);
-    LMDShapeLabelButton6 = tirabon::shapeButton("LMDShapeLabelButton6", QStringLiteral("Результат"), QSize(76, 27));
+    LMDShapeLabelButton6 = tirabon::shapeButton("LMDShapeLabelButton6", QStringLiteral("Результат"), QSize(72, 27));
     row->addWidget(LMDShapeLabelButton6);
     connect(LMDShapeLabelButton6, &QAbstractButton::clicked, this,
             platform::guard([this] { LMDShapeLabelButton6Click(LMDShapeLabelButton6); }));
