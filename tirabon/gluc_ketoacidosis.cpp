@@ -280,11 +280,11 @@ void TForm1::LMDShapeLabelButton6Click(QObject *)
         // A volume for a weight the register itself refuses (below 0, or
         // 500 kg and more) would be no dose at all.
         if (!(weight >= 0 && weight < 500))
-            throw platform::Error(QStringLiteral("weight out of range"));
+            throw platform::Abort();
         const auto *d = std::find_if(std::begin(tirabon::kDehydration), std::end(tirabon::kDehydration),
                                      [&](const tirabon::Dehydration &e) { return e.minutes == minutes; });
         if (d == std::end(tirabon::kDehydration))
-            throw platform::Error(QStringLiteral("no such time"));
+            throw platform::Abort();
         dehydrationWeight_ = weight;
         dehydrationTime_ = minutes;
         dehydrationVolume_ = weight * d->mlPerKg;
