@@ -11,6 +11,7 @@
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbledlabel.h"
 #include "platform/ui/dblabel.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/ledlabel.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimeEdit>
 #include <memory>
 
 using platform::data::Connection;
@@ -146,6 +148,7 @@ private slots:
     void dehydration_data();
     void dehydration();
     void readoutsKeptUntilCellClick();
+    void wholeRoad();
 };
 
 // The input group on the left of the top band: navy captions (a Latin K in
@@ -490,6 +493,89 @@ void TestKetoacidosis::readoutsKeptUntilCellClick()
     QVERIFY(f.LMDLEDLabel1->text().isEmpty());
     QVERIFY(f.LMDLEDLabel2->text().isEmpty());
     QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("5"));
+    QVERIFY(fx.dialogs.shown.isEmpty());
+}
+
+// One request as a user makes it: a new patient with his weight, his result
+// typed into the boxes, "Считать", the doses the stored result gives, a
+// reading of the day with its insulin dose, and the blister test.
+void TestKetoacidosis::wholeRoad()
+{
+    Fixture fx(QStringLiteral("DELETE FROM gl2; DELETE FROM gl1;"));
+    TForm1 &f = *fx.form;
+    const auto led = [&](const char *name) {
+        auto *l = f.findChild<platform::ui::DbLedLabel *>(QLatin1String(name));
+        return l ? l->text() : QStringLiteral("(missing)");
+    };
+
+    QTest::mouseClick(f.DBNavigator1->button(NavButton::Insert), Qt::LeftButton);
+    Fixture::typeInto(f.DBEdit1, QStringLiteral("Сидоров"));
+    Fixture::typeInto(f.DBEdit2, QStringLiteral("70"));
+    QTest::mouseClick(f.DBNavigator1->button(NavButton::Post), Qt::LeftButton);
+    QCOMPARE(f.ADOTable1->state(), DataSetState::Browse);
+    QCOMPARE(f.LMDDBLEDLabel16->text(), QStringLiteral("1"));
+    QCOMPARE(led("LMDDBLEDLabel5"), QString());
+
+    const QList<std::pair<QLineEdit *, QString>> typed{
+        {f.DBEdit3, "16,5"}, {f.DBEdit4, "10,2"}, {f.DBEdit5, "150"},
+        {f.DBEdit6, "3,5"},  {f.DBEdit7, "-10"},  {f.cxDBDateEdit1, "02.03.2004"},
+    };
+    for (const auto &[box, text] : typed)
+        Fixture::typeInto(box, text);
+    fx.count();
+    QVERIFY(fx.dialogs.shown.isEmpty());
+    QCOMPARE(fx.stored(QStringLiteral("SELECT group_concat(idgl || ' ' || data || ' ' || gluc || ' ' || Moch || ' ' || "
+                                      "Na || ' ' || K || ' ' || ABE) FROM gl2"))
+                 .toString(),
+             QStringLiteral("%1 2004-03-02 00:00:00 16.5 10.2 150 3.5 -10.0")
+                 .arg(fx.stored(QStringLiteral("SELECT id FROM gl1")).toInt()));
+    QCOMPARE(f.DBText1->text(), QStringLiteral("02.03.2004"));
+
+    // The doses of a 70 kg patient with these values.
+    const QList<std::pair<const char *, QString>> doses{
+        {"LMDDBLEDLabel1", "42"},  {"LMDDBLEDLabel2", "14"},  {"LMDDBLEDLabel3", "14"},  {"LMDDBLEDLabel4", "14"},
+        {"LMDDBLEDLabel7", "28"},  {"LMDDBLEDLabel8", "28"},  {"LMDDBLEDLabel9", "420"}, {"LMDDBLEDLabel10", "18"},
+        {"LMDDBLEDLabel11", "7"},  {"LMDDBLEDLabel12", "7"},  {"LMDDBLEDLabel13", "70"}, {"LMDDBLEDLabel14", "23"},
+        {"LMDDBLEDLabel15", "315"},
+    };
+    for (const auto &[name, text] : doses)
+        QCOMPARE(led(name), text);
+    QVERIFY2(led("LMDDBLEDLabel5").startsWith(QStringLiteral("2,5017605633")), qPrintable(led("LMDDBLEDLabel5")));
+    QVERIFY2(led("LMDDBLEDLabel6").startsWith(QStringLiteral("0,8339201877")), qPrintable(led("LMDDBLEDLabel6")));
+
+    // A reading of the day: 14 mmol/l at 08:00 calls for 20 units.
+    f.PageControl1->setCurrentWidget(f.TabSheet1);
+    QTest::mouseClick(f.DBNavigator3->button(NavButton::Insert), Qt::LeftButton);
+    const auto typeInCell = [&](int col, const QString &text) {
+        DbGrid *g = f.cxGrid2;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, col));
+        QTest::keyClick(g, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        if (auto *time = qobject_cast<QTimeEdit *>(editor)) // digits, section by section
+            time->setSelectedSection(time->sectionAt(0));
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+        else
+            return false;
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    };
+    QVERIFY(typeInCell(0, QStringLiteral("080000")));
+    QVERIFY(typeInCell(1, QStringLiteral("14")));
+    QTest::mouseClick(f.DBNavigator3->button(NavButton::Post), Qt::LeftButton);
+    QCOMPARE(f.ADOTable3->state(), DataSetState::Browse);
+    QCOMPARE(f.cxGrid2->model()->index(0, 2).data().toString(), QStringLiteral("20"));
+    QCOMPARE(fx.stored(QStringLiteral("SELECT time || ' ' || gluc FROM gl3")).toString(),
+             QStringLiteral("1899-12-30 08:00:00 14"));
+
+    // The blister resorbed in 5 minutes: third degree, 140 ml per kg.
+    f.PageControl1->setCurrentWidget(f.TabSheet2);
+    f.ComboBox1->setCurrentText(QStringLiteral("5"));
+    fx.result();
+    QCOMPARE(f.LMDLEDLabel1->text(), QStringLiteral("3"));
+    QCOMPARE(f.LMDLEDLabel2->text(), QStringLiteral("9800"));
     QVERIFY(fx.dialogs.shown.isEmpty());
 }
 
