@@ -16,7 +16,7 @@ CREATE TABLE FIO_KALF (
 CREATE TABLE INT1 (
     ID        INTEGER PRIMARY KEY AUTOINCREMENT,
     -- A patient who still has results cannot be deleted.
-    IDINT     INTEGER REFERENCES FIO_KALF(ID) ON DELETE RESTRICT,
+    IDINT     INTEGER NOT NULL REFERENCES FIO_KALF(ID) ON DELETE RESTRICT,
     DATA      TEXT,
     -- Potassium is the one value a result must hold.
     K         REAL NOT NULL CHECK (K Between 1 And 10),

@@ -232,20 +232,17 @@ void Table::writeInsert(Record &rec, QVariant &key)
         marks << QStringLiteral("?");
         params << rec[i];
     }
+    // A detail row without its master's key (no master row, or one not
+    // stored yet) would be lost from sight once stored, whatever the file
+    // allows.
+    const Field *link = master_ ? findField(indexField_) : nullptr;
+    if (link && rec[link->index()].isNull())
+        error(QStringLiteral("Cannot store this record: the record it belongs to is not chosen or not stored yet."));
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(q(tableName_))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(q(tableName_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    try {
-        write(sql, params, false);
-    } catch (const DatabaseError &e) {
-        // A detail row without its master's key (no master row, or one not
-        // stored yet) would be lost from sight once stored.
-        const Field *link = master_ ? findField(indexField_) : nullptr;
-        if (e.engineCode() == SQLITE_CONSTRAINT_NOTNULL && link && rec[link->index()].isNull())
-            error(QStringLiteral("Cannot store this record: the record it belongs to is not chosen or not stored yet."));
-        throw;
-    }
+    write(sql, params, false);
     key = qlonglong(connection()->lastInsertRowId());
 }
 

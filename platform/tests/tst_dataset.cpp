@@ -354,13 +354,20 @@ void TestDataSet::closingDropsOwnEditAfterDetailStoresItsOwn()
     QVERIFY(!fx.person.isActive());
 
     // Opening the master is a move of it too: a row started meanwhile is
-    // finished before the detail shows the master's rows.
+    // finished before the detail shows the master's rows. Started with no
+    // master row, it has no link and would be lost from sight once stored:
+    // it is refused, and the master stays closed until it is dropped.
     fx.result.edit();
     QCOMPARE(fx.result.state(), DataSetState::Insert);
     k->setValue(7.0);
+    QCOMPARE(errorOf([&] { fx.person.open(); }),
+             QStringLiteral("ADOTable2: Cannot store this record: the record it belongs to is not chosen or not stored yet."));
+    QCOMPARE(fx.result.state(), DataSetState::Insert);
+    QVERIFY(!fx.person.isActive());
+    QCOMPARE(storedK(7.0), 0);
+    fx.result.cancel();
     fx.person.open();
     QCOMPARE(fx.result.state(), DataSetState::Browse);
-    QCOMPARE(storedK(7.0), 1);
     QCOMPARE(fx.result.rowCount(), 2);
     QCOMPARE(k->asFloat(), 6.0); // the first patient's first result
 
