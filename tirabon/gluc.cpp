@@ -2,6 +2,7 @@
 #include "glucparts.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/table.h"
 #include "platform/guard.h"
 #include "platform/ui/aboutpanel.h"
 #include "platform/ui/exitprompt.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/label3d.h"
 #include "platform/ui/pagecontrol.h"
 #include "platform/ui/pageswitch.h"
+#include "platform/ui/recordprompts.h"
 #include "platform/ui/shapebutton.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/webbutton.h"
@@ -165,7 +167,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     pages_ = new platform::ui::PageSwitch(this, Panel1, Panel2);
 
     platform::ui::makeFixedDialogFrame(this, tirabon::kClientSize);
-    platform::ui::setCloseQuery(this, [this](bool &canClose) { FormCloseQuery(this, canClose); });
+    platform::ui::setCloseQuery(this, [this](bool &canClose) {
+        FormCloseQuery(this, canClose);
+        // A reading, result or patient still being typed is stored, not lost
+        // with the window; a store that is refused keeps the window open.
+        if (canClose)
+            canClose = platform::ui::finishEditsBeforeClosing({ADOTable3, ADOTable2, ADOTable1});
+    });
 
     FormCreate(this);
 }

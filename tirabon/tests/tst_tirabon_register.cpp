@@ -154,6 +154,8 @@ private slots:
     void namedPatientsCounted();
     void weightBox_data();
     void weightBox();
+    void closingStoresWhatIsBeingTyped_data();
+    void closingStoresWhatIsBeingTyped();
     void nameAndConversionLimits();
     void reopenStoresTypingFirst_data();
     void reopenStoresTypingFirst();
@@ -379,6 +381,63 @@ void TestRegister::namedPatientsCounted()
     QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("Delete record?")});
     QCOMPARE(fx.count(), QStringLiteral("2"));
     QCOMPARE(fx.stored("SELECT count(*) FROM gl1").toInt(), 2);
+}
+
+void TestRegister::closingStoresWhatIsBeingTyped_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Button>("exitAnswer");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QVariant>("inFile");
+    QTest::addColumn<QStringList>("boxes");
+    const QString exit = QStringLiteral("Вы действительно хотите выйти из программы?");
+    const QString weight = QStringLiteral("Недопустимое значение массы тела!");
+    QTest::newRow("a reading in its grid") << "cxGrid2" << "16" << Button::Yes << "SELECT gluc FROM gl3 WHERE id = 1"
+                                           << QVariant(16.0) << QStringList{exit};
+    QTest::newRow("a glucose still in its box") << "DBEdit3" << "17" << Button::Yes
+                                                << "SELECT gluc FROM gl2 WHERE id = 1" << QVariant(17.0)
+                                                << QStringList{exit};
+    QTest::newRow("a weight still in its box") << "DBEdit2" << "95" << Button::Yes << "SELECT m FROM gl1 WHERE id = 1"
+                                               << QVariant(95.0) << QStringList{exit};
+    QTest::newRow("a refused weight keeps the window") << "DBEdit2" << "600" << Button::Yes
+                                                       << "SELECT m FROM gl1 WHERE id = 1" << QVariant(80.0)
+                                                       << QStringList{exit, weight};
+    QTest::newRow("No to the Exit prompt stores nothing") << "DBEdit3" << "17" << Button::No
+                                                          << "SELECT gluc FROM gl2 WHERE id = 1" << QVariant(14.2)
+                                                          << QStringList{exit};
+}
+
+// Closing the window after Yes to the Exit prompt stores what is still
+// being typed, as a move to another row would; a store that is refused
+// shows its message and keeps the window open with the typed value.
+void TestRegister::closingStoresWhatIsBeingTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(Button, exitAnswer);
+    QFETCH(QString, query);
+    QFETCH(QVariant, inFile);
+    QFETCH(QStringList, boxes);
+    Fixture fx;
+    TForm1 &f = *fx.form;
+    if (box == QLatin1String("cxGrid2")) {
+        QVERIFY(Fixture::typeInCell(f.cxGrid2, 0, 1, typed));
+    } else {
+        if (box == QLatin1String("DBEdit3"))
+            f.PageControl1->setCurrentIndex(1);
+        Fixture::typeInto(f.findChild<QLineEdit *>(box), typed);
+    }
+    fx.dialogs.answer(exitAnswer);
+    QTest::mouseClick(f.LMDShapeLabelButton4, Qt::LeftButton); // "Выход"
+    QCoreApplication::processEvents();
+
+    QCOMPARE(fx.dialogs.texts(), boxes);
+    QCOMPARE(fx.stored(query).toDouble(), inFile.toDouble());
+    const bool closes = exitAnswer == Button::Yes && boxes.size() == 1;
+    QCOMPARE(f.isVisible(), !closes);
+    if (!closes)
+        QCOMPARE(f.findChild<QLineEdit *>(box)->text(), typed);
 }
 
 void TestRegister::weightBox_data()
