@@ -384,6 +384,7 @@ void DataSet::insert()
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     leaveRow();
+    prepareInsert();
     if (beforeInsert)
         beforeInsert(*this);
     startInsert(cur_ < 0 ? 0 : cur_);
@@ -395,6 +396,7 @@ void DataSet::append()
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     leaveRow();
+    prepareInsert();
     if (beforeInsert)
         beforeInsert(*this);
     startInsert(rowCount());

@@ -147,6 +147,9 @@ protected:
     virtual bool resortAfterPost() const { return false; }
     // Called on the followers when the record of what they follow changed.
     virtual void leaderChanged(DataSet *leader, Field *field);
+    // What a new record needs before it is begun, once the current row is
+    // left (a detail: its master stored, so that it has a key to link to).
+    virtual void prepareInsert() {}
     // Values a new record starts with (link fields of a detail).
     virtual void initNewRecord(Record &rec);
 

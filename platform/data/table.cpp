@@ -336,6 +336,13 @@ void Table::leaderChanged(DataSet *leader, Field *field)
     loadRows(QVariant(), 0);
 }
 
+void Table::prepareInsert()
+{
+    DataSet *master = master_ ? master_->dataSet() : nullptr;
+    if (master && master->isActive() && master->state() == DataSetState::Insert)
+        master->post();
+}
+
 void Table::initNewRecord(Record &rec)
 {
     if (!master_)

@@ -47,6 +47,10 @@ protected:
     bool reread(const QVariant &key, Record &rec) override;
     bool resortAfterPost() const override { return !indexFields_.isEmpty(); }
     void leaderChanged(DataSet *leader, Field *field) override;
+    // A master row still being inserted is stored before a detail row is
+    // begun under it: the detail row could not be stored without its key,
+    // nor the master while the detail row waits to be stored first.
+    void prepareInsert() override;
     void initNewRecord(Record &rec) override;
 
 private:

@@ -112,6 +112,7 @@ private slots:
     void reopeningTheMiddleTableByAHandler();
     void reopenStoresPendingRowsFirst();
     void newRowsTakeTheLinkAtEveryLevel();
+    void aNewRowUnderANewMasterStoresTheMasterFirst();
     void calculatedFieldsOnEveryPathThatReadsRows();
     void calculatedFieldsWhileARowIsEdited();
 };
@@ -258,20 +259,57 @@ void TestDetailChain::newRowsTakeTheLinkAtEveryLevel()
     QCOMPARE(Chain::ids(c.hour).size(), 1);
     QCOMPARE(c.conn.select(QStringLiteral("SELECT idg FROM hour WHERE gluc = 9")).rows[0][0].toLongLong(), newDay);
 
-    // A file that wants every row under its master refuses one whose master
-    // is not stored yet, in words the user can act on.
+    // A row whose master has no row at all is refused, in words the user
+    // can act on.
     c.db.exec(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, idg INTEGER NOT NULL, txt TEXT)"));
     Table note(&c.conn, QStringLiteral("note"));
     note.setObjectName(QStringLiteral("ADOTable4"));
     note.setMasterSource(&c.daySrc, QStringLiteral("id"), QStringLiteral("idg"));
     note.open();
-    c.day.append();
+    c.patient.last(); // Sidorov: no days
+    QVERIFY(c.day.isEmpty());
     note.append();
     note.fieldByName(QStringLiteral("txt"))->setValue(QStringLiteral("x"));
     QCOMPARE(testsupport::errorOf([&] { note.post(); }),
              QStringLiteral("ADOTable4: Cannot store this record: the record it belongs to is not chosen or not "
                             "stored yet."));
     QCOMPARE(note.state(), DataSetState::Insert);
+}
+
+// A row begun under a master that is itself still being inserted first
+// stores the master, so that both can be stored: otherwise the master's
+// store would wait for the detail row, and the detail row for the master's
+// key. A master whose store is refused keeps its row, and no detail row is
+// begun.
+void TestDetailChain::aNewRowUnderANewMasterStoresTheMasterFirst()
+{
+    Chain c;
+    c.patient.append();
+    c.patient.fieldByName(QStringLiteral("fio"))->setValue(QStringLiteral("Kuznetsov"));
+    c.day.edit(); // typing into an empty list begins a row
+    QCOMPARE(c.patient.state(), DataSetState::Browse);
+    const qlonglong newPatient = c.current(c.patient);
+    QVERIFY(newPatient > 3);
+    QCOMPARE(c.day.state(), DataSetState::Insert);
+    QCOMPARE(c.day.fieldByName(QStringLiteral("idgl"))->asInteger(), newPatient);
+    c.dayGluc->setValue(12.0);
+    c.hour.append(); // two levels down: the day is stored first in its turn
+    QCOMPARE(c.day.state(), DataSetState::Browse);
+    c.hourGluc->setValue(10.0);
+    c.hour.post();
+    QCOMPARE(c.conn.select(QStringLiteral("SELECT idgl FROM day WHERE gluc = 12")).rows[0][0].toLongLong(),
+             newPatient);
+    QCOMPARE(c.conn.select(QStringLiteral("SELECT idg FROM hour WHERE gluc = 10")).rows[0][0].toLongLong(),
+             c.current(c.day));
+
+    // Refused: the new patient stays as typed, and no day is begun.
+    c.patient.beforePost = [](DataSet &) { throw platform::Abort(); };
+    c.patient.append();
+    c.patient.fieldByName(QStringLiteral("fio"))->setValue(QStringLiteral("Orlov"));
+    QVERIFY_THROWS_EXCEPTION(platform::Abort, c.day.append());
+    QCOMPARE(c.patient.state(), DataSetState::Insert);
+    QCOMPARE(c.patient.fieldByName(QStringLiteral("fio"))->asString(), QStringLiteral("Orlov"));
+    QCOMPARE(c.day.state(), DataSetState::Browse);
 }
 
 void TestDetailChain::calculatedFieldsOnEveryPathThatReadsRows()

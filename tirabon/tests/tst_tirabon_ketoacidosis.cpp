@@ -149,6 +149,7 @@ private slots:
     void dehydration();
     void readoutsKeptUntilCellClick();
     void wholeRoad();
+    void resultTypedForAPatientNotStoredYet();
 };
 
 // The input group on the left of the top band: navy captions (a Latin K in
@@ -577,6 +578,32 @@ void TestKetoacidosis::wholeRoad()
     QCOMPARE(f.LMDLEDLabel1->text(), QStringLiteral("3"));
     QCOMPARE(f.LMDLEDLabel2->text(), QStringLiteral("9800"));
     QVERIFY(fx.dialogs.shown.isEmpty());
+}
+
+
+// A new patient whose name is typed but not stored, then his first result
+// typed into the boxes: the patient is stored as the result is begun, so
+// that "Считать" stores the result under him and both show, instead of
+// neither being storable.
+void TestKetoacidosis::resultTypedForAPatientNotStoredYet()
+{
+    Fixture fx;
+    TForm1 &f = *fx.form;
+    QTest::mouseClick(f.DBNavigator1->button(NavButton::Insert), Qt::LeftButton);
+    Fixture::typeInto(f.DBEdit1, QStringLiteral("Сидоров"));
+    Fixture::typeInto(f.DBEdit2, QStringLiteral("60"));
+    Fixture::typeInto(f.DBEdit3, QStringLiteral("20"));
+    QCOMPARE(f.ADOTable1->state(), DataSetState::Browse);
+    QCOMPARE(f.LMDDBLEDLabel16->text(), QStringLiteral("3"));
+    fx.count();
+    QCOMPARE(fx.dialogs.texts().filter(QStringLiteral("Эти записи")), QStringList());
+    QCOMPARE(f.ADOTable2->state(), DataSetState::Browse);
+    QCOMPARE(fx.stored(QStringLiteral("SELECT gl1.fio || ' ' || gl1.m || ' ' || gl2.gluc FROM gl2 JOIN gl1 ON "
+                                      "gl1.id = gl2.idgl WHERE gl2.gluc = 20"))
+                 .toString(),
+             QStringLiteral("Сидоров 60 20"));
+    // The preoperative dose of the stored result, for his 60 kg: (20 - 5,5) * 0,18 / 0,055.
+    QCOMPARE(f.findChild<platform::ui::DbLedLabel *>(QStringLiteral("LMDDBLEDLabel1"))->text(), QStringLiteral("47"));
 }
 
 QTEST_MAIN(TestKetoacidosis)
