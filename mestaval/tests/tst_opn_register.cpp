@@ -470,6 +470,25 @@ void TestOpnRegister::newRowsTakeTheirLinks()
     Register::press(f.DBNavigator2, NavButton::Post);
     QCOMPARE(r.stored(QStringLiteral("SELECT IDN FROM SUT WHERE SUTML=1200")), 2);
     QCOMPARE(r.boxTexts(), (QStringList{kStoreText, kStoreText}));
+
+    // A day begun for a patient not stored yet: the patient's store question
+    // comes first, so that the day has his ID; both are then stored.
+    r.dialogs.clear();
+    Register::press(f.DBNavigator1, NavButton::Insert);
+    Register::click(f.DBGrid1, f.DBGrid1->currentRecordRow(), 0);
+    Register::type(QStringLiteral("Orlov"));
+    r.dialogs.answer(Button::Yes);
+    Register::press(f.DBNavigator2, NavButton::Insert);
+    QCOMPARE(r.boxTexts(), QStringList{kStoreText});
+    const qint64 orlov = r.stored(QStringLiteral("SELECT ID FROM fio WHERE fio='Orlov'"));
+    QVERIFY(orlov > 0);
+    QCOMPARE(r.count(), QStringLiteral("3"));
+    Register::click(f.cxGrid1, f.cxGrid1->currentRecordRow(), 1);
+    Register::type(QStringLiteral("900"));
+    r.dialogs.answer(Button::Yes);
+    Register::press(f.DBNavigator2, NavButton::Post);
+    QCOMPARE(r.stored(QStringLiteral("SELECT IDN FROM SUT WHERE SUTML=900")), orlov);
+    QCOMPARE(r.boxTexts(), (QStringList{kStoreText, kStoreText}));
 }
 
 // A click on a patient's cell reads the days anew and shows the first one
