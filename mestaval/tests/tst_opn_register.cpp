@@ -611,20 +611,16 @@ void TestOpnRegister::badInputIsRefusedAndKeptForCorrection()
     QCOMPARE(f.ADOTable1fio->asString(), QString(50, QChar(0x0416)));
     QCOMPARE(r.stored(QStringLiteral("SELECT length(fio) FROM fio WHERE ID=2")), 50);
 
-    // An hour typed where there is no day belongs nowhere: the file refuses
-    // it, the row stays for the user to drop or to put under a day.
+    // An hour where there is no day would belong nowhere: it is refused as
+    // it would be begun, in words the user can act on, before anything is
+    // typed into it.
     r.dialogs.clear();
     QVERIFY(f.ADOTable2->isEmpty());
     Register::press(f.DBNavigator3, NavButton::Insert);
-    Register::click(f.cxGrid2, f.cxGrid2->currentRecordRow(), 1);
-    Register::type(QStringLiteral("50"));
-    r.dialogs.answer(Button::Yes);
-    Register::press(f.DBNavigator3, NavButton::Post);
-    QCOMPARE(r.boxTexts(), (QStringList{kStoreText, QStringLiteral("ADOTable3: Cannot store this record: the record "
-                                                                   "it belongs to is not chosen or not stored yet.")}));
-    QCOMPARE(f.ADOTable3->state(), DataSetState::Insert);
+    QCOMPARE(r.boxTexts(), QStringList{QStringLiteral("ADOTable3: Cannot store this record: the record it belongs "
+                                                      "to is not chosen or not stored yet.")});
+    QCOMPARE(f.ADOTable3->state(), DataSetState::Browse);
     QCOMPARE(r.stored(QStringLiteral("SELECT count(*) FROM VREMIA")), 4);
-    Register::key(Qt::Key_Escape);
 
     // A table gone from the file when the hours are read anew: its message,
     // and the window stays.

@@ -31,6 +31,11 @@ void Table::setMasterSource(DataSource *master, const QString &masterField, cons
         master_->dataSet()->addFollower(this);
 }
 
+namespace {
+const QString kNoMasterRow =
+    QStringLiteral("Cannot store this record: the record it belongs to is not chosen or not stored yet.");
+} // namespace
+
 QVariant Table::masterValue() const
 {
     if (!master_ || !master_->dataSet() || !master_->dataSet()->isActive())
@@ -237,7 +242,7 @@ void Table::writeInsert(Record &rec, QVariant &key)
     // allows.
     const Field *link = master_ ? findField(indexField_) : nullptr;
     if (link && rec[link->index()].isNull())
-        error(QStringLiteral("Cannot store this record: the record it belongs to is not chosen or not stored yet."));
+        error(kNoMasterRow);
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(q(tableName_))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -339,8 +344,14 @@ void Table::leaderChanged(DataSet *leader, Field *field)
 void Table::prepareInsert()
 {
     DataSet *master = master_ ? master_->dataSet() : nullptr;
-    if (master && master->isActive() && master->state() == DataSetState::Insert)
+    if (!master || !master->isActive())
+        return;
+    if (master->state() == DataSetState::Insert)
         master->post();
+    // Without a master row the new row could never be stored: say so now,
+    // not once it has been typed.
+    else if (master->isEmpty())
+        error(kNoMasterRow);
 }
 
 void Table::initNewRecord(Record &rec)

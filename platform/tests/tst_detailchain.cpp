@@ -259,8 +259,8 @@ void TestDetailChain::newRowsTakeTheLinkAtEveryLevel()
     QCOMPARE(Chain::ids(c.hour).size(), 1);
     QCOMPARE(c.conn.select(QStringLiteral("SELECT idg FROM hour WHERE gluc = 9")).rows[0][0].toLongLong(), newDay);
 
-    // A row whose master has no row at all is refused, in words the user
-    // can act on.
+    // A row whose master has no row at all could never be stored: it is
+    // refused when it would be begun, in words the user can act on.
     c.db.exec(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, idg INTEGER NOT NULL, txt TEXT)"));
     Table note(&c.conn, QStringLiteral("note"));
     note.setObjectName(QStringLiteral("ADOTable4"));
@@ -268,12 +268,11 @@ void TestDetailChain::newRowsTakeTheLinkAtEveryLevel()
     note.open();
     c.patient.last(); // Sidorov: no days
     QVERIFY(c.day.isEmpty());
-    note.append();
-    note.fieldByName(QStringLiteral("txt"))->setValue(QStringLiteral("x"));
-    QCOMPARE(testsupport::errorOf([&] { note.post(); }),
+    QCOMPARE(testsupport::errorOf([&] { note.append(); }),
              QStringLiteral("ADOTable4: Cannot store this record: the record it belongs to is not chosen or not "
                             "stored yet."));
-    QCOMPARE(note.state(), DataSetState::Insert);
+    QCOMPARE(note.state(), DataSetState::Browse);
+    QCOMPARE(testsupport::errorOf([&] { note.edit(); }), testsupport::errorOf([&] { note.append(); }));
 }
 
 // A row begun under a master that is itself still being inserted first

@@ -150,6 +150,7 @@ private slots:
     void readoutsKeptUntilCellClick();
     void wholeRoad();
     void resultTypedForAPatientNotStoredYet();
+    void resultTypedWithoutAnyPatient();
 };
 
 // The input group on the left of the top band: navy captions (a Latin K in
@@ -604,6 +605,25 @@ void TestKetoacidosis::resultTypedForAPatientNotStoredYet()
              QStringLiteral("Сидоров 60 20"));
     // The preoperative dose of the stored result, for his 60 kg: (20 - 5,5) * 0,18 / 0,055.
     QCOMPARE(f.findChild<platform::ui::DbLedLabel *>(QStringLiteral("LMDDBLEDLabel1"))->text(), QStringLiteral("47"));
+}
+
+// With no patient at all a result could never be stored: typing it is
+// refused at once with the reason, so that nothing waits, unstorable, to
+// keep the window from closing.
+void TestKetoacidosis::resultTypedWithoutAnyPatient()
+{
+    Fixture fx(QStringLiteral("DELETE FROM gl2; DELETE FROM gl1;"));
+    TForm1 &f = *fx.form;
+    Fixture::typeInto(f.DBEdit3, QStringLiteral("2"));
+    QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("ADOTable2: Cannot store this record: the record it "
+                                                            "belongs to is not chosen or not stored yet.")});
+    QCOMPARE(f.ADOTable2->state(), DataSetState::Browse);
+    QCOMPARE(f.DBEdit3->text(), QString());
+    fx.dialogs.clear();
+    fx.dialogs.answer(Button::Yes);
+    QTest::mouseClick(f.LMDShapeLabelButton4, Qt::LeftButton); // "Выход"
+    QCOMPARE(fx.dialogs.texts(), QStringList{QStringLiteral("Вы действительно хотите выйти из программы?")});
+    QVERIFY(!f.isVisible());
 }
 
 QTEST_MAIN(TestKetoacidosis)
