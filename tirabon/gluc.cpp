@@ -19,6 +19,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -151,6 +152,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tirabon"));
+    setWindowIcon(QIcon(QStringLiteral(":/tirabon/res/tirabon.png")));
     setFont(pointFont(kMsSansSerif, 8));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));

@@ -360,6 +360,8 @@ void TestFrame::fixedFrame()
     TForm1 &f = *fx.form;
     fx.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("Tirabon"));
+    // Its own 32 x 32 icon, not the platform's default.
+    QCOMPARE(f.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     QCOMPARE(f.size(), QSize(755, 514));
     QCOMPARE(f.minimumSize(), QSize(755, 514));
     QCOMPARE(f.maximumSize(), QSize(755, 514));

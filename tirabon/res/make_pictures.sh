@@ -1,7 +1,8 @@
 #!/bin/sh
-# Draws the About tab's picture (912 x 624 JPEG) with ImageMagick: the ring
-# of a glucose molecule and a day's glucose profile falling into the target
-# band, on a blue ground. Run from anywhere; writes next to this script.
+# Draws Tirabon's pictures with ImageMagick: the About tab's picture (912 x
+# 624 JPEG), the ring of a glucose molecule and a day's glucose profile
+# falling into the target band, on a blue ground; and the window icon (32 x
+# 32, 256 colours), the ring alone. Run from anywhere; writes next to this script.
 set -eu
 cd "$(dirname "$0")"
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -32,3 +33,11 @@ convert -size 912x624 gradient:'#0b3550'-'#4a9cc9' \
   -draw 'circle 364,392 364,402' -draw 'circle 466,430 466,440' -draw 'circle 567,458 567,468' \
   -draw 'circle 669,476 669,486' -draw 'circle 770,468 770,478' -draw 'circle 872,472 872,482' \
   -quality 85 -sampling-factor 4:2:0 -strip about.jpg
+
+# The icon: the ring with its oxygen, on the same blue.
+convert -size 128x128 xc:none \
+  -fill '#0b3550' -stroke none -draw 'roundrectangle 2,2 125,125 18,18' \
+  -fill none -stroke '#ffffff' -strokewidth 11 \
+  -draw 'polygon 100,46 100,90 64,111 28,90 28,46 64,25' \
+  -fill '#ff8a80' -stroke none -draw 'circle 100,46 100,61' \
+  -resize 32x32 -colors 255 PNG8:tirabon.png
