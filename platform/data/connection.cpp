@@ -66,19 +66,18 @@ int compareByLocale(void *collator, int bytesA, const void *a, int bytesB, const
 
 } // namespace
 
-QString dateTimeToStorage(const QDateTime &dt)
-{
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 namespace {
 
-// Digits at s[from, from + n) as a number; -1 when any is no digit.
-int digitsAt(const QString &s, int from, int n)
+constexpr qint64 kMsPerDay = 86400000;
+
+// Digits at s[at, at + n) as a number; -1 when any is not a digit.
+int digits(QStringView s, qsizetype at, int n)
 {
+    if (at + n > s.size())
+        return -1;
     int v = 0;
-    for (int i = from; i < from + n; ++i) {
-        const char16_t c = s[i].unicode();
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s[at + i].unicode();
         if (c < u'0' || c > u'9')
             return -1;
         v = v * 10 + (c - u'0');
@@ -86,50 +85,117 @@ int digitsAt(const QString &s, int from, int n)
     return v;
 }
 
-// The form this file writes, "YYYY-MM-DD HH:MM:SS" or a bare date, read
-// without Qt's date parser, which costs tens of microseconds a value.
-QDateTime quickStoredDateTime(const QString &s)
+// "HH:mm", "HH:mm:ss" or "HH:mm:ss.zzz" from s[at] to the end.
+bool parseTime(QStringView s, qsizetype at, int *msOfDay, bool *withSeconds)
 {
-    if ((s.size() != 19 && s.size() != 10) || s[4] != u'-' || s[7] != u'-')
-        return {};
-    const int year = digitsAt(s, 0, 4), month = digitsAt(s, 5, 2), day = digitsAt(s, 8, 2);
-    const QDate d = year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
-    if (!d.isValid())
-        return {};
-    if (s.size() == 10)
-        return QDateTime(d, QTime(0, 0));
-    if (s[10] != u' ' || s[13] != u':' || s[16] != u':')
-        return {};
-    const QTime t(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
-    return t.isValid() ? QDateTime(d, t) : QDateTime();
+    const int h = digits(s, at, 2);
+    const int m = digits(s, at + 3, 2);
+    if (h < 0 || m < 0 || s[at + 2] != u':' || h > 23 || m > 59)
+        return false;
+    int sec = 0, ms = 0;
+    qsizetype end = at + 5;
+    *withSeconds = false;
+    if (end < s.size()) {
+        sec = digits(s, end + 1, 2);
+        if (s[end] != u':' || sec < 0 || sec > 59)
+            return false;
+        end += 3;
+        *withSeconds = true;
+        if (end < s.size()) {
+            // Milliseconds: one to three digits.
+            const qsizetype n = s.size() - end - 1;
+            if (s[end] != u'.' || n < 1 || n > 3)
+                return false;
+            ms = digits(s, end + 1, int(n));
+            if (ms < 0)
+                return false;
+            for (qsizetype i = n; i < 3; ++i)
+                ms *= 10;
+            *withSeconds = false; // not the stored form
+        }
+    }
+    *msOfDay = ((h * 60 + m) * 60 + sec) * 1000 + ms;
+    return true;
 }
 
+QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+
 } // namespace
+
+qint64 wallClockMs(QDate date, QTime time)
+{
+    return date.toJulianDay() * kMsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
+}
+
+QDateTime dateTimeFromWallClockMs(qint64 ms)
+{
+    const qint64 day = ms >= 0 ? ms / kMsPerDay : (ms - kMsPerDay + 1) / kMsPerDay;
+    return wallClock(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * kMsPerDay)));
+}
+
+QDateTime wallClock(QDate date, QTime time)
+{
+    // UTC: no zone to consult, no time that does not exist.
+    return QDateTime(date, time, Qt::UTC);
+}
+
+bool parseStoredDateTime(QStringView text, qint64 *ms, bool *canonical)
+{
+    if (canonical)
+        *canonical = false;
+    const QStringView s = text.trimmed();
+    int msOfDay = 0;
+    bool seconds = false;
+    // A time of day alone keeps the day zero.
+    if (s.size() >= 5 && s[2] == u':') {
+        if (!parseTime(s, 0, &msOfDay, &seconds) || s.size() > 8)
+            return false;
+        *ms = kDayZero.toJulianDay() * kMsPerDay + msOfDay;
+        return true;
+    }
+    const int y = digits(s, 0, 4);
+    const int mo = digits(s, 5, 2);
+    const int d = digits(s, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || s[4] != u'-' || s[7] != u'-' || !QDate::isValid(y, mo, d))
+        return false;
+    if (s.size() > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || !parseTime(s, 11, &msOfDay, &seconds))
+            return false;
+    }
+    *ms = QDate(y, mo, d).toJulianDay() * kMsPerDay + msOfDay;
+    if (canonical)
+        *canonical = seconds && s.size() == 19 && s[10] == u' ' && s.size() == text.size();
+    return true;
+}
+
+QString dateTimeToStorage(const QDateTime &dt)
+{
+    // Formatted by hand from the wall-clock fields: no zone is consulted.
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (!d.isValid())
+        return {};
+    return QString::number(d.year()).rightJustified(4, QLatin1Char('0')) + QLatin1Char('-') + twoDigits(d.month())
+        + QLatin1Char('-') + twoDigits(d.day()) + QLatin1Char(' ') + twoDigits(t.hour()) + QLatin1Char(':')
+        + twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second());
+}
 
 QDateTime dateTimeFromStorage(const QVariant &v)
 {
     if (v.isNull())
         return {};
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    const QString s = v.toString().trimmed();
-    if (QDateTime quick = quickStoredDateTime(s); quick.isValid())
-        return quick;
-    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
-                            "yyyy-MM-dd HH:mm:ss.zzz"}) {
-        QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
-        if (dt.isValid())
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid() || dt.timeSpec() == Qt::UTC)
             return dt;
+        return wallClock(dt.date(), dt.time());
     }
-    QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-    if (d.isValid())
-        return QDateTime(d, QTime(0, 0));
-    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
-        t = QTime::fromString(s, QStringLiteral("HH:mm"));
-    if (t.isValid())
-        return QDateTime(kDayZero, t);
-    return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().isValid() ? wallClock(v.toDate(), QTime(0, 0)) : QDateTime();
+    qint64 ms = 0;
+    if (!parseStoredDateTime(v.toString(), &ms))
+        return {};
+    return dateTimeFromWallClockMs(ms);
 }
 
 QVariant storedForm(const QVariant &v)
@@ -297,41 +363,84 @@ void Connection::bind(sqlite3_stmt *st, const QVariantList &params)
 
 ResultSet Connection::select(const QString &sql, const QVariantList &params)
 {
+    ResultSet rs;
+    selectEach(
+        sql, params,
+        [&](const QStringList &names, const QStringList &declTypes) {
+            rs.columns = names;
+            rs.declTypes = declTypes;
+        },
+        [&](const Cursor &c) {
+            Row row(rs.columns.size());
+            for (int i = 0; i < row.size(); ++i)
+                row[i] = c.value(i);
+            rs.rows.push_back(std::move(row));
+        });
+    return rs;
+}
+
+int Cursor::columnCount() const { return sqlite3_column_count(st_); }
+
+Cursor::Type Cursor::type(int column) const
+{
+    switch (sqlite3_column_type(st_, column)) {
+    case SQLITE_INTEGER: return Integer;
+    case SQLITE_FLOAT: return Real;
+    case SQLITE_TEXT: return Text;
+    case SQLITE_BLOB: return Blob;
+    default: return Null;
+    }
+}
+
+qint64 Cursor::integer(int column) const { return sqlite3_column_int64(st_, column); }
+double Cursor::real(int column) const { return sqlite3_column_double(st_, column); }
+
+QByteArrayView Cursor::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st_, column));
+    return QByteArrayView(text, sqlite3_column_bytes(st_, column));
+}
+
+QVariant Cursor::value(int column) const
+{
+    switch (type(column)) {
+    case Integer: return qlonglong(integer(column));
+    case Real: return real(column);
+    case Text: return QString::fromUtf8(utf8(column));
+    case Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st_, column)),
+                          sqlite3_column_bytes(st_, column));
+    case Null: break;
+    }
+    return {};
+}
+
+void Connection::selectEach(const QString &sql, const QVariantList &params,
+                            const std::function<void(const QStringList &, const QStringList &)> &columns,
+                            const std::function<void(const Cursor &)> &row)
+{
     sqlite3_stmt *st = prepare(sql);
     Reset reset(st);
     bind(st, params);
-    ResultSet rs;
-    const int n = sqlite3_column_count(st);
-    for (int c = 0; c < n; ++c) {
-        rs.columns << QString::fromUtf8(sqlite3_column_name(st, c));
-        const char *decl = sqlite3_column_decltype(st, c);
-        rs.declTypes << (decl ? QString::fromUtf8(decl) : QString());
+    if (columns) {
+        QStringList names, declTypes;
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            names << QString::fromUtf8(sqlite3_column_name(st, c));
+            const char *decl = sqlite3_column_decltype(st, c);
+            declTypes << (decl ? QString::fromUtf8(decl) : QString());
+        }
+        columns(names, declTypes);
     }
+    const Cursor cursor(st);
     for (;;) {
-        int rc = sqlite3_step(st);
+        const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             fail(sql);
-        Row row(n);
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: row[c] = qlonglong(sqlite3_column_int64(st, c)); break;
-            case SQLITE_FLOAT: row[c] = sqlite3_column_double(st, c); break;
-            case SQLITE_TEXT:
-                row[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                           sqlite3_column_bytes(st, c));
-                break;
-            case SQLITE_BLOB:
-                row[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)),
-                                    sqlite3_column_bytes(st, c));
-                break;
-            default: break; // NULL stays an empty QVariant
-            }
-        }
-        rs.rows.push_back(std::move(row));
+        row(cursor);
     }
-    return rs;
 }
 
 qint64 Connection::execute(const QString &sql, const QVariantList &params)

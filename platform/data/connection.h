@@ -2,12 +2,15 @@
 // The one place that talks to SQLite. Data sets speak to it in SQL text and
 // values; every value goes in as a bound parameter.
 
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,8 +32,26 @@ struct ResultSet {
 // Dates and times are stored as text "YYYY-MM-DD HH:MM:SS" (SQLite's own
 // form, which sorts correctly); a time of day keeps the date part that the
 // editor gives it (1899-12-30, the toolkit's day zero).
+//
+// They are wall-clock values without a time zone: stored, read and shown
+// as they were typed, never through the local-time machinery (which costs
+// a zone lookup per value and refuses times that a daylight-saving or zone
+// change skipped, such as midnight of 21.06.1930 in Moscow). Where a
+// QDateTime holds one, it is a UTC one, whose date() and time() are the
+// wall-clock values.
 QString dateTimeToStorage(const QDateTime &dt);
 QDateTime dateTimeFromStorage(const QVariant &v);
+// The wall-clock date-time of a date and a time of day.
+QDateTime wallClock(QDate date, QTime time);
+
+// A wall-clock date-time as milliseconds from the start of Julian day 0,
+// and back; the form the row store keeps.
+qint64 wallClockMs(QDate date, QTime time);
+QDateTime dateTimeFromWallClockMs(qint64 ms);
+// Reads a stored date text (the forms dateTimeFromStorage reads) into
+// wall-clock milliseconds; false when it is none of them. `canonical` tells
+// whether the text is exactly what dateTimeToStorage writes for that value.
+bool parseStoredDateTime(QStringView text, qint64 *ms, bool *canonical = nullptr);
 
 // The value the database holds once v is bound: NULL, an integer
 // (qlonglong), a real (double), text (QString) or a blob (QByteArray).
@@ -38,6 +59,24 @@ QVariant storedForm(const QVariant &v);
 // Whether two stored forms are one value to the database's "IS": numbers by
 // value (5 IS 5.0), text and blobs exactly.
 bool sameStoredValue(const QVariant &a, const QVariant &b);
+
+// One row of a statement being stepped, its columns read in place; valid
+// only while the row is being handled.
+class Cursor {
+public:
+    enum Type { Null, Integer, Real, Text, Blob };
+    int columnCount() const;
+    Type type(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QByteArrayView utf8(int column) const; // a text's bytes
+    QVariant value(int column) const;      // as select() gives it
+
+private:
+    friend class Connection;
+    explicit Cursor(sqlite3_stmt *st) : st_(st) {}
+    sqlite3_stmt *st_;
+};
 
 class Connection {
 public:
@@ -52,6 +91,12 @@ public:
     QString fileName() const { return fileName_; }
 
     ResultSet select(const QString &sql, const QVariantList &params = {});
+    // Runs a statement and hands each row to `row` as it is stepped, so
+    // that large results go straight where they are kept. `columns` gets
+    // the names and declared types first.
+    void selectEach(const QString &sql, const QVariantList &params,
+                    const std::function<void(const QStringList &names, const QStringList &declTypes)> &columns,
+                    const std::function<void(const Cursor &)> &row);
     // Runs a statement that returns no rows; returns the number of changed rows.
     qint64 execute(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertRowId() const;

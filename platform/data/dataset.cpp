@@ -22,12 +22,14 @@ DataSet::~DataSet()
 Field *DataSet::addField(const QString &name, FieldKind kind, int size)
 {
     declared_ = true;
+    ++fieldsVersion_;
     fields_.push_back(std::make_unique<Field>(this, fieldCount(), name, kind, size, false));
     return fields_.back().get();
 }
 
 Field *DataSet::addCalcField(const QString &name, FieldKind kind)
 {
+    ++fieldsVersion_;
     fields_.push_back(std::make_unique<Field>(this, fieldCount(), name, kind, 0, true));
     return fields_.back().get();
 }
@@ -108,6 +110,34 @@ void DataSet::writeUpdate(const Record &, const Record &, const QVariant &)
 void DataSet::writeDelete(const Record &, const QVariant &) { error(QStringLiteral("Cannot modify a read-only dataset")); }
 bool DataSet::reread(const QVariant &, Record &) { return false; }
 
+bool DataSet::hasCalcFields() const
+{
+    for (const auto &f : fields_)
+        if (f->isCalculated())
+            return true;
+    return false;
+}
+
+void DataSet::calcRows(RowStore &rows)
+{
+    if (!hasCalcFields())
+        return;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        Record rec = rows.record(r);
+        calcRecord(rec);
+        rows.setRecord(r, rec);
+    }
+}
+
+void DataSet::fetchRows(RowStore &rows)
+{
+    rows.reset(fieldCount());
+    fetch(rows);
+    if (rows.columnCount() != fieldCount()) // the fetch made the fields
+        error(QStringLiteral("Fields changed while the rows were read"));
+    calcRows(rows);
+}
+
 void DataSet::calcRecord(Record &rec)
 {
     bool any = false;
@@ -135,7 +165,7 @@ void DataSet::calcRecord(Record &rec)
 
 void DataSet::updateBofEof()
 {
-    if (rows_.empty()) {
+    if (rows_.isEmpty()) {
         bof_ = eof_ = true;
     }
 }
@@ -150,16 +180,12 @@ void DataSet::open()
     // Opening moves this set onto a row: a follower that started a row
     // meanwhile finishes it before it is handed the new rows.
     notifyFollowersLeaving();
-    std::vector<Record> rows;
-    std::vector<QVariant> keys;
-    fetch(rows, keys);
-    for (Record &r : rows)
-        calcRecord(r);
+    RowStore rows;
+    fetchRows(rows);
     rows_ = std::move(rows);
-    keys_ = std::move(keys);
-    cur_ = rows_.empty() ? -1 : 0;
+    cur_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rows_.isEmpty();
     modified_ = false;
     setState(DataSetState::Browse);
     emit activeChanged();
@@ -180,8 +206,7 @@ void DataSet::close()
         beforeClose(*this);
     // What follows this data set stores its own pending change first.
     notifyFollowersLeaving();
-    rows_.clear();
-    keys_.clear();
+    rows_.reset(fieldCount());
     buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -209,25 +234,15 @@ void DataSet::reopenRows()
 
 void DataSet::loadRows(const QVariant &keepKey, int keepRow)
 {
-    std::vector<Record> rows;
-    std::vector<QVariant> keys;
-    fetch(rows, keys);
-    for (Record &r : rows)
-        calcRecord(r);
+    RowStore rows;
+    fetchRows(rows);
     rows_ = std::move(rows);
-    keys_ = std::move(keys);
-    int row = -1;
-    if (!keepKey.isNull())
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] == keepKey) {
-                row = int(i);
-                break;
-            }
-    if (row < 0 && !rows_.empty())
+    int row = keepKey.isNull() ? -1 : rows_.findKey(keepKey.toLongLong());
+    if (row < 0 && !rows_.isEmpty())
         row = std::clamp(keepRow, 0, rowCount() - 1);
-    cur_ = rows_.empty() ? -1 : row;
+    cur_ = rows_.isEmpty() ? -1 : row;
     bof_ = cur_ <= 0;
-    eof_ = rows_.empty();
+    eof_ = rows_.isEmpty();
     emit rowsReset();
     notifyFollowersChanged();
     emit recordChanged();
@@ -293,8 +308,8 @@ void DataSet::first()
     checkActive();
     leaveRow();
     bof_ = true;
-    eof_ = rows_.empty();
-    if (!rows_.empty())
+    eof_ = rows_.isEmpty();
+    if (!rows_.isEmpty())
         changeCurrent(0);
 }
 
@@ -303,8 +318,8 @@ void DataSet::last()
     checkActive();
     leaveRow();
     eof_ = true;
-    bof_ = rows_.empty();
-    if (!rows_.empty())
+    bof_ = rows_.isEmpty();
+    if (!rows_.isEmpty())
         changeCurrent(rowCount() - 1);
 }
 
@@ -315,7 +330,7 @@ void DataSet::moveBy(int distance)
 {
     checkActive();
     leaveRow();
-    if (rows_.empty()) {
+    if (rows_.isEmpty()) {
         bof_ = eof_ = true;
         return;
     }
@@ -330,21 +345,22 @@ void DataSet::moveTo(int row)
     checkActive();
     if (row == cur_)
         return;
-    const QVariant targetKey = (row >= 0 && row < rowCount()) ? keys_[size_t(row)] : QVariant();
+    const qint64 targetKey = (row >= 0 && row < rowCount()) ? rows_.key(row) : RowStore::kNoKey;
     const bool dropsInsert = state_ == DataSetState::Insert && !modified_;
     const int before = cur_;
     leaveRow();
     int target = row;
-    if (!targetKey.isNull()) {
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] == targetKey) {
-                target = int(i);
-                break;
-            }
+    if (targetKey != RowStore::kNoKey) {
+        // Storing the row left may have moved the rows: find the one asked for.
+        if (target >= rowCount() || rows_.key(target) != targetKey) {
+            const int found = rows_.findKey(targetKey);
+            if (found >= 0)
+                target = found;
+        }
     } else if (dropsInsert && row > before) {
         target = row - 1;
     }
-    if (rows_.empty())
+    if (rows_.isEmpty())
         return;
     target = std::clamp(target, 0, rowCount() - 1);
     bof_ = target == 0;
@@ -359,8 +375,8 @@ void DataSet::startInsert(int at)
     Record rec(fieldCount());
     initNewRecord(rec);
     rowBeforeInsert_ = cur_;
-    rows_.insert(rows_.begin() + at, rec);
-    keys_.insert(keys_.begin() + at, QVariant());
+    rows_.insertRow(at);
+    rows_.setRecord(at, rec);
     cur_ = at;
     buffer_ = rec;
     calcRecord(buffer_);
@@ -409,13 +425,13 @@ void DataSet::edit()
         return;
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
-    if (rows_.empty()) {
+    if (rows_.isEmpty()) {
         insert();
         return;
     }
     if (beforeEdit)
         beforeEdit(*this);
-    buffer_ = rows_[size_t(cur_)];
+    buffer_ = rows_.record(cur_);
     modified_ = false;
     setState(DataSetState::Edit);
 }
@@ -427,7 +443,7 @@ QVariant DataSet::currentValue(int i) const
     if (isEditing())
         return buffer_[i];
     if (cur_ >= 0)
-        return rows_[size_t(cur_)][i];
+        return rows_.value(cur_, i);
     return {};
 }
 
@@ -456,14 +472,26 @@ QVariant DataSet::rowValue(int row, int fieldIndex) const
         return {};
     if (row == cur_ && isEditing())
         return buffer_[fieldIndex];
-    return rows_[size_t(row)][fieldIndex];
+    return rows_.value(row, fieldIndex);
+}
+
+QStringView DataSet::rowText(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (row == cur_ && isEditing()) {
+        const QVariant &v = buffer_[fieldIndex];
+        return v.metaType().id() == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
+                                                       : QStringView();
+    }
+    return rows_.text(row, fieldIndex);
 }
 
 QVariant DataSet::currentKey() const
 {
-    if (cur_ < 0 || cur_ >= int(keys_.size()))
+    if (cur_ < 0 || cur_ >= rowCount() || rows_.key(cur_) == RowStore::kNoKey)
         return {};
-    return keys_[size_t(cur_)];
+    return qlonglong(rows_.key(cur_));
 }
 
 namespace {
@@ -513,17 +541,17 @@ void DataSet::post()
         return;
     checkConstraints();
     Record rec = buffer_;
-    QVariant key = keys_[size_t(cur_)];
+    QVariant key = currentKey();
     if (state_ == DataSetState::Insert)
         writeInsert(rec, key);
     else
-        writeUpdate(rows_[size_t(cur_)], rec, key);
+        writeUpdate(rows_.record(cur_), rec, key);
     Record fresh = rec;
     if (reread(key, fresh))
         rec = fresh;
     calcRecord(rec);
-    rows_[size_t(cur_)] = rec;
-    keys_[size_t(cur_)] = key;
+    rows_.setRecord(cur_, rec);
+    rows_.setKey(cur_, key.isNull() ? RowStore::kNoKey : key.toLongLong());
     buffer_.clear();
     modified_ = false;
     setState(DataSetState::Browse);
@@ -540,18 +568,17 @@ void DataSet::post()
 
 void DataSet::dropInsertedRow()
 {
-    rows_.erase(rows_.begin() + cur_);
-    keys_.erase(keys_.begin() + cur_);
+    rows_.removeRow(cur_);
     buffer_.clear();
     modified_ = false;
     int row = rowBeforeInsert_;
-    if (rows_.empty())
+    if (rows_.isEmpty())
         row = -1;
     else
         row = std::clamp(row < 0 ? cur_ : row, 0, rowCount() - 1);
     cur_ = row;
-    eof_ = rows_.empty();
-    bof_ = rows_.empty();
+    eof_ = rows_.isEmpty();
+    bof_ = rows_.isEmpty();
     setState(DataSetState::Browse);
     emit rowsReset();
     notifyFollowersChanged();
@@ -583,24 +610,23 @@ void DataSet::deleteRecord()
         cancel();
         return;
     }
-    if (rows_.empty())
+    if (rows_.isEmpty())
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     notifyFollowersLeaving();
     if (beforeDelete)
         beforeDelete(*this);
-    writeDelete(rows_[size_t(cur_)], keys_[size_t(cur_)]);
+    writeDelete(rows_.record(cur_), currentKey());
     if (state_ == DataSetState::Edit) {
         buffer_.clear();
         modified_ = false;
         setState(DataSetState::Browse);
     }
-    rows_.erase(rows_.begin() + cur_);
-    keys_.erase(keys_.begin() + cur_);
-    cur_ = rows_.empty() ? -1 : std::min(cur_, rowCount() - 1);
-    eof_ = rows_.empty();
-    bof_ = rows_.empty();
+    rows_.removeRow(cur_);
+    cur_ = rows_.isEmpty() ? -1 : std::min(cur_, rowCount() - 1);
+    eof_ = rows_.isEmpty();
+    bof_ = rows_.isEmpty();
     emit rowsReset();
     notifyFollowersChanged();
     emit recordChanged();
@@ -621,12 +647,14 @@ void DataSet::refresh()
 
 void DataSet::clearDynamicFields()
 {
-    if (!declared_)
+    if (!declared_) {
         fields_.clear();
+        ++fieldsVersion_;
+    }
 }
 
 void DataSet::setFieldsFromColumns(const QStringList &names, const QStringList &declTypes,
-                                   const std::vector<Record> &rows)
+                                   const std::function<QVariant(int)> &firstValue)
 {
     if (declared_)
         return;
@@ -640,17 +668,12 @@ void DataSet::setFieldsFromColumns(const QStringList &names, const QStringList &
             return FieldKind::DateTime;
         if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
             return FieldKind::Float;
-        for (const Record &r : rows) {
-            const QVariant &v = r[c];
-            if (v.isNull())
-                continue;
-            switch (v.metaType().id()) {
-            case QMetaType::LongLong: return FieldKind::Integer;
-            case QMetaType::QString: return FieldKind::String;
-            default: return FieldKind::Float;
-            }
+        const QVariant v = firstValue(c);
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong: return FieldKind::Integer;
+        case QMetaType::QString: return FieldKind::String;
+        default: return FieldKind::Float;
         }
-        return FieldKind::Float;
     };
     // Keep the field objects when the columns are the same, so that bound
     // controls holding a field keep a valid one across reruns.
@@ -659,6 +682,7 @@ void DataSet::setFieldsFromColumns(const QStringList &names, const QStringList &
         same = fields_[size_t(c)]->fieldName() == names[c];
     if (same)
         return;
+    ++fieldsVersion_;
     fields_.clear();
     for (int c = 0; c < names.size(); ++c)
         fields_.push_back(std::make_unique<Field>(this, c, names[c], kindOf(c), 0, false));

@@ -12,6 +12,7 @@
 // opening both make the followers finish their own pending edits first.
 
 #include "platform/data/field.h"
+#include "platform/data/rowstore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +26,6 @@ namespace platform::data {
 
 class Connection;
 class DataSource;
-
-using Record = QVector<QVariant>;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
 
@@ -49,6 +48,9 @@ public:
     Field *field(int i) const { return fields_[size_t(i)].get(); }
     Field *findField(const QString &name) const; // case-insensitive; nullptr
     Field *fieldByName(const QString &name) const; // throws "<name>: Field 'x' not found"
+    // Changes whenever fields are added or replaced, so that whoever keeps
+    // a Field* found by name knows when to look again.
+    quint64 fieldsVersion() const { return fieldsVersion_; }
 
     DataSetState state() const { return state_; }
     bool isActive() const { return state_ != DataSetState::Inactive; }
@@ -75,7 +77,7 @@ public:
     bool eof() const { return eof_; }
     bool isEmpty() const { return rowCount() == 0; }
     // Rows in the snapshot, a row being inserted included.
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return rows_.rowCount(); }
     int recordCount() const { return rowCount(); }
     int currentRow() const { return cur_; } // -1 without a current record
 
@@ -92,6 +94,9 @@ public:
     // Value of a field in any row of the snapshot (the edit buffer for the
     // current row while it is edited).
     QVariant rowValue(int row, int fieldIndex) const;
+    // The same, read in place when it is a text (the edit buffer's when
+    // the row is being edited); null for any other value.
+    QStringView rowText(int row, int fieldIndex) const;
     // The key of the current stored row (SQLite rowid; NULL for a new row).
     QVariant currentKey() const;
 
@@ -132,8 +137,9 @@ signals:
 protected:
     // Checks, before anything else happens at open, that the rows can be read.
     virtual void prepareOpen() {}
-    // Reads the rows (values in field order, rowid in keys).
-    virtual void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) = 0;
+    // Reads the rows into `rows` (emptied for fieldCount() values a row):
+    // values in field order, each row's key its rowid.
+    virtual void fetch(RowStore &rows) = 0;
     // Writes a new row; fills key (and the record's auto-increment values).
     virtual void writeInsert(Record &rec, QVariant &key);
     // Writes a changed row; old is the row as this data set read it, so that
@@ -153,8 +159,11 @@ protected:
     // Values a new record starts with (link fields of a detail).
     virtual void initNewRecord(Record &rec);
 
+    // Fields of a data set that declares none: one per column, of the
+    // declared type's kind or else of the first value's (`firstValue`
+    // gives column c's first non-NULL value, or NULL).
     void setFieldsFromColumns(const QStringList &names, const QStringList &declTypes,
-                              const std::vector<Record> &rows);
+                              const std::function<QVariant(int)> &firstValue);
     bool hasDeclaredFields() const { return declared_; }
     void clearDynamicFields();
     void reopenRows(); // close and open, keeping nothing
@@ -170,6 +179,9 @@ private:
     void notifyFollowersLeaving();
     void notifyFollowersChanged(Field *field = nullptr);
     void calcRecord(Record &rec);
+    void calcRows(RowStore &rows);
+    bool hasCalcFields() const;
+    void fetchRows(RowStore &rows);
     void checkConstraints();
     void setState(DataSetState s);
     void changeCurrent(int row, bool scrolled = true);
@@ -179,9 +191,9 @@ private:
 
     Connection *connection_;
     std::vector<std::unique_ptr<Field>> fields_;
+    quint64 fieldsVersion_ = 1;
     bool declared_ = false;
-    std::vector<Record> rows_;
-    std::vector<QVariant> keys_;
+    RowStore rows_;
     int cur_ = -1;
     bool bof_ = true;
     bool eof_ = true;

@@ -15,6 +15,37 @@ const QDate kDayZero(1899, 12, 30);
 
 double roundTo4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
+// A date, with or without a time of day, typed in the locale's short form
+// (or as dd.MM.yyyy, or as stored). Date and time are read apart, never as
+// a local date-time: every wall-clock value is taken as typed, even one that
+// a daylight-saving or zone change skipped where the program runs.
+QDateTime parseTypedDateTime(const QString &t)
+{
+    const QLocale loc = text::locale();
+    const QString dateFormat = loc.dateFormat(QLocale::ShortFormat);
+    // The date is as many blank-separated parts as its format has.
+    const int dateParts = int(dateFormat.count(QLatin1Char(' '))) + 1;
+    const auto skip = QString::SectionSkipEmpty;
+    const QString timePart = t.section(QLatin1Char(' '), dateParts, -1, skip);
+    if (!timePart.isEmpty()) {
+        const QDate d = loc.toDate(t.section(QLatin1Char(' '), 0, dateParts - 1, skip), dateFormat);
+        if (d.isValid())
+            for (const QString &timeFormat :
+                 {loc.timeFormat(QLocale::ShortFormat), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
+                const QTime time = loc.toTime(timePart, timeFormat);
+                if (time.isValid())
+                    return platform::data::wallClock(d, time);
+            }
+    } else {
+        for (const QString &format : {dateFormat, QStringLiteral("dd.MM.yyyy")}) {
+            const QDate d = loc.toDate(t, format);
+            if (d.isValid())
+                return platform::data::wallClock(d, QTime(0, 0));
+        }
+    }
+    return platform::data::dateTimeFromStorage(t);
+}
+
 } // namespace
 
 Field::Field(DataSet *owner, int index, const QString &name, FieldKind kind, int size, bool calculated)
@@ -145,25 +176,7 @@ QVariant Field::fromText(const QString &text) const
     case FieldKind::Float: return text::parseNumber(text);
     case FieldKind::Decimal: return roundTo4(text::parseNumber(text));
     case FieldKind::DateTime: {
-        const QLocale loc = text::locale();
-        const QString t = text.trimmed();
-        QDateTime dt = loc.toDateTime(t, QLocale::ShortFormat);
-        if (!dt.isValid())
-            dt = loc.toDateTime(t, loc.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"));
-        if (!dt.isValid())
-            dt = loc.toDateTime(t, loc.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
-        if (!dt.isValid()) {
-            const QDate d = loc.toDate(t, QLocale::ShortFormat);
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
-        }
-        if (!dt.isValid()) {
-            const QDate d = loc.toDate(t, QStringLiteral("dd.MM.yyyy"));
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
-        }
-        if (!dt.isValid())
-            dt = dateTimeFromStorage(t);
+        const QDateTime dt = parseTypedDateTime(text.trimmed());
         if (!dt.isValid())
             throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
         return dt;

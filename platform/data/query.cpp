@@ -72,9 +72,10 @@ void Query::setParamValue(const QString &name, const QVariant &value)
     explicit_.insert(name.toLower(), value);
 }
 
-void Query::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
+void Query::fetch(RowStore &rows)
 {
     QVariantList values;
+    values.reserve(params_.size());
     for (const QString &p : std::as_const(params_)) {
         const auto it = explicit_.constFind(p.toLower());
         if (it != explicit_.constEnd()) {
@@ -87,37 +88,79 @@ void Query::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
                 v = f->value();
         values << v;
     }
-    ResultSet rs = connection()->select(engineSql_, values);
-    QStringList names;
-    for (int c = 0; c < rs.columns.size(); ++c)
-        names << columnName(rs.columns[c], c);
-    setFieldsFromColumns(names, rs.declTypes, rs.rows);
+    // The fields are known before the first row when they are declared;
+    // otherwise the rows are read as they come and the fields made from
+    // them after.
+    const bool declared = hasDeclaredFields();
+    RowStore raw;
+    QStringList names, declTypes;
+    connection()->selectEach(
+        engineSql_, values,
+        [&](const QStringList &engineNames, const QStringList &types) {
+            for (int c = 0; c < engineNames.size(); ++c)
+                names << columnName(engineNames[c], c);
+            declTypes = types;
+            raw.reset(int(names.size()));
+            if (declared)
+                mapColumns(names);
+        },
+        [&](const Cursor &c) {
+            if (declared) {
+                const int row = rows.appendRow(rows.rowCount());
+                for (int i = 0; i < fieldCount(); ++i)
+                    if (colOf_[size_t(i)] >= 0)
+                        storeValue(rows, row, field(i), c.value(colOf_[size_t(i)]));
+                return;
+            }
+            const int row = raw.appendRow();
+            for (int k = 0; k < raw.columnCount(); ++k)
+                raw.setValue(row, k, c.value(k));
+        });
+    if (declared)
+        return;
+    setFieldsFromColumns(names, declTypes, [&](int c) {
+        for (int r = 0; r < raw.rowCount(); ++r)
+            if (!raw.isNull(r, c))
+                return raw.value(r, c);
+        return QVariant();
+    });
+    mapColumns(names);
+    rows.reset(fieldCount());
+    for (int r = 0; r < raw.rowCount(); ++r) {
+        const int row = rows.appendRow(r);
+        for (int i = 0; i < fieldCount(); ++i)
+            if (colOf_[size_t(i)] >= 0)
+                storeValue(rows, row, field(i), raw.value(r, colOf_[size_t(i)]));
+    }
+}
 
-    QVector<int> colOf(fieldCount(), -1);
+void Query::mapColumns(const QStringList &names)
+{
+    // The same statement gives the same columns: matched once.
+    if (names == mappedNames_ && int(colOf_.size()) == fieldCount() && fieldsVersion() == mappedVersion_)
+        return;
+    colOf_.assign(size_t(fieldCount()), -1);
     for (int i = 0; i < fieldCount(); ++i) {
         if (field(i)->isCalculated())
             continue;
-        for (int c = 0; c < names.size() && colOf[i] < 0; ++c)
+        for (int c = 0; c < names.size() && colOf_[size_t(i)] < 0; ++c)
             if (names[c].compare(field(i)->fieldName(), Qt::CaseInsensitive) == 0)
-                colOf[i] = c;
-        if (colOf[i] < 0)
+                colOf_[size_t(i)] = c;
+        if (colOf_[size_t(i)] < 0) {
+            mappedNames_.clear();
             error(QStringLiteral("Field '%1' not found").arg(field(i)->fieldName()));
-    }
-    rows.reserve(rs.rows.size());
-    for (size_t r = 0; r < rs.rows.size(); ++r) {
-        Record rec(fieldCount());
-        for (int i = 0; i < fieldCount(); ++i) {
-            if (colOf[i] < 0)
-                continue;
-            const QVariant &raw = rs.rows[r][colOf[i]];
-            try {
-                rec[i] = field(i)->normalize(raw);
-            } catch (const ConvertError &) {
-                rec[i] = raw;
-            }
         }
-        rows.push_back(std::move(rec));
-        keys.push_back(qlonglong(r));
+    }
+    mappedNames_ = names;
+    mappedVersion_ = fieldsVersion();
+}
+
+void Query::storeValue(RowStore &rows, int row, const Field *f, const QVariant &raw)
+{
+    try {
+        rows.setValue(row, f->index(), f->normalize(raw));
+    } catch (const ConvertError &) {
+        rows.setValue(row, f->index(), raw);
     }
 }
 

@@ -31,10 +31,17 @@ public:
     static QString columnName(const QString &engineName, int position);
 
 protected:
-    void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) override;
+    void fetch(RowStore &rows) override;
     void leaderChanged(DataSet *leader, Field *field) override;
 
 private:
+    // Which result column each field takes its value from (-1: none).
+    void mapColumns(const QStringList &names);
+    static void storeValue(RowStore &rows, int row, const Field *f, const QVariant &raw);
+
+    std::vector<int> colOf_;
+    QStringList mappedNames_;
+    quint64 mappedVersion_ = 0;
     QStringList lines_;
     QString engineSql_;
     QStringList params_;

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace platform::data {
@@ -122,38 +123,120 @@ QString Table::selectList() const
     return parts.join(QStringLiteral(", "));
 }
 
-Record Table::fromStorage(const Row &row, int offset, qlonglong key,
-                          QHash<qlonglong, QHash<int, QVariant>> &readAs) const
+namespace {
+
+double roundTo4(double v) { return std::round(v * 10000.0) / 10000.0; }
+
+// Whether a real is exactly the stored integer (5 IS 5.0).
+bool sameNumber(double d, qint64 i) { return double(i) == d && qint64(d) == i; }
+
+} // namespace
+
+void Table::storeValue(RowStore &rows, int row, const Field *f, const Cursor &c, int column,
+                       QHash<int, QVariant> &differing) const
 {
-    Record rec(fieldCount());
-    QHash<int, QVariant> differing;
-    int k = offset;
-    for (int i = 0; i < fieldCount(); ++i) {
-        const Field *f = field(i);
-        if (f->isCalculated())
-            continue;
-        const QVariant &raw = row[k++];
-        if (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo) {
-            rec[i] = raw.isNull() ? QVariant() : QVariant(raw.toString()); // never cut what is stored
-        } else {
-            try {
-                rec[i] = f->normalize(raw);
-            } catch (const ConvertError &) {
-                rec[i] = raw; // keep what the file holds rather than lose it
+    const int i = f->index();
+    const FieldKind kind = f->kind();
+    // The common cases straight from the file: a value that reads as it
+    // is stored keeps nothing beside it.
+    switch (c.type(column)) {
+    case Cursor::Null: rows.setNull(row, i); return;
+    case Cursor::Text:
+        if (kind == FieldKind::String || kind == FieldKind::Memo) {
+            rows.setTextUtf8(row, i, c.utf8(column)); // never cut what is stored
+            return;
+        }
+        if (kind == FieldKind::DateTime) {
+            const QByteArrayView utf8 = c.utf8(column);
+            char16_t wide[40];
+            if (utf8.size() <= qsizetype(std::size(wide))) {
+                for (qsizetype k = 0; k < utf8.size(); ++k)
+                    wide[k] = char16_t(uchar(utf8[k])); // dates are ASCII; other bytes fail the parse
+                qint64 ms = 0;
+                bool canonical = false;
+                if (parseStoredDateTime(QStringView(wide, utf8.size()), &ms, &canonical)) {
+                    rows.setDateTime(row, i, ms);
+                    if (!canonical)
+                        differing.insert(i, QString::fromUtf8(utf8));
+                    return;
+                }
             }
         }
-        // The common case, a value that reads as it is stored, costs one
-        // comparison and keeps nothing.
-        const bool same = rec[i].metaType() == raw.metaType()
-            && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo || sameStoredValue(rec[i], raw));
-        if (!same && !sameStoredValue(storedForm(rec[i]), raw))
-            differing.insert(i, raw);
+        break;
+    case Cursor::Integer: {
+        const qint64 v = c.integer(column);
+        if (kind == FieldKind::Integer || kind == FieldKind::AutoInc) {
+            rows.setInteger(row, i, v);
+            return;
+        }
+        if (kind == FieldKind::Float || kind == FieldKind::Decimal) {
+            const double d = kind == FieldKind::Decimal ? roundTo4(double(v)) : double(v);
+            rows.setReal(row, i, d);
+            if (!sameNumber(d, v))
+                differing.insert(i, qlonglong(v));
+            return;
+        }
+        break;
     }
-    if (differing.isEmpty())
-        readAs.remove(key);
-    else
-        readAs.insert(key, differing);
-    return rec;
+    case Cursor::Real: {
+        const double v = c.real(column);
+        if (kind == FieldKind::Float) {
+            rows.setReal(row, i, v);
+            return;
+        }
+        if (kind == FieldKind::Decimal) {
+            const double d = roundTo4(v);
+            rows.setReal(row, i, d);
+            if (d != v)
+                differing.insert(i, v);
+            return;
+        }
+        if ((kind == FieldKind::Integer || kind == FieldKind::AutoInc) && v == std::floor(v)
+            && std::abs(v) < 9.0e18) {
+            rows.setInteger(row, i, qint64(v)); // 72 IS 72.0
+            return;
+        }
+        break;
+    }
+    case Cursor::Blob: break;
+    }
+    // Anything else goes the long way, as a typed value would.
+    const QVariant raw = c.value(column);
+    QVariant v;
+    if (kind == FieldKind::String || kind == FieldKind::Memo) {
+        v = QVariant(raw.toString());
+    } else {
+        try {
+            v = f->normalize(raw);
+        } catch (const ConvertError &) {
+            v = raw; // keep what the file holds rather than lose it
+        }
+    }
+    rows.setValue(row, i, v);
+    const bool same = v.metaType() == raw.metaType()
+        && (kind == FieldKind::String || kind == FieldKind::Memo || sameStoredValue(v, raw));
+    if (!same && !sameStoredValue(storedForm(v), raw))
+        differing.insert(i, raw);
+}
+
+void Table::readRows(RowStore &rows, const QString &sql, const QVariantList &params,
+                     QHash<qlonglong, QHash<int, QVariant>> &readAs) const
+{
+    std::vector<const Field *> stored;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!field(i)->isCalculated())
+            stored.push_back(field(i));
+    connection()->selectEach(sql, params, nullptr, [&](const Cursor &c) {
+        const qint64 key = c.integer(0);
+        const int row = rows.appendRow(key);
+        QHash<int, QVariant> differing;
+        for (size_t k = 0; k < stored.size(); ++k)
+            storeValue(rows, row, stored[k], c, int(k) + 1, differing);
+        if (differing.isEmpty())
+            readAs.remove(key);
+        else
+            readAs.insert(key, differing);
+    });
 }
 
 QVariant Table::readValue(const Record &old, int fieldIndex, const QVariant &key) const
@@ -167,9 +250,10 @@ QVariant Table::readValue(const Record &old, int fieldIndex, const QVariant &key
     return storedForm(old[fieldIndex]);
 }
 
-void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
+void Table::fetch(RowStore &rows)
 {
     ensureFields();
+    rows.reset(fieldCount());
     QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(selectList(), q(tableName_));
     QVariantList params;
     QStringList order;
@@ -189,9 +273,9 @@ void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
     }
     order << QStringLiteral("rowid");
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    ResultSet rs;
+    QHash<qlonglong, QHash<int, QVariant>> readAs;
     try {
-        rs = connection()->select(sql, params);
+        readRows(rows, sql, params, readAs);
     } catch (const DatabaseError &e) {
         // The open's read is the first to reach the table's own pages (the
         // schema alone was read before): a damaged one is reported with the
@@ -199,13 +283,6 @@ void Table::fetch(std::vector<Record> &rows, std::vector<QVariant> &keys)
         if (isActive())
             throw;
         cannotOpen(e.message());
-    }
-    QHash<qlonglong, QHash<int, QVariant>> readAs;
-    rows.reserve(rs.rows.size());
-    keys.reserve(rs.rows.size());
-    for (const Row &r : rs.rows) {
-        keys.push_back(r[0]);
-        rows.push_back(fromStorage(r, 1, r[0].toLongLong(), readAs));
     }
     readAs_ = std::move(readAs);
 }
@@ -320,11 +397,12 @@ void Table::writeDelete(const Record &old, const QVariant &key)
 
 bool Table::reread(const QVariant &key, Record &rec)
 {
-    const ResultSet rs = connection()->select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), q(tableName_)), {key});
-    if (rs.rows.empty())
+    RowStore one(fieldCount());
+    readRows(one, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(selectList(), q(tableName_)), {key},
+             readAs_);
+    if (one.isEmpty())
         return false;
-    rec = fromStorage(rs.rows.front(), 0, key.toLongLong(), readAs_);
+    rec = one.record(0);
     return true;
 }
 

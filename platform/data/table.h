@@ -34,7 +34,7 @@ protected:
     // at open, naming the file, the table and the column, not at the first
     // store.
     void prepareOpen() override;
-    void fetch(std::vector<Record> &rows, std::vector<QVariant> &keys) override;
+    void fetch(RowStore &rows) override;
     void writeInsert(Record &rec, QVariant &key) override;
     // Writes the changed fields only, and only while the stored row still
     // holds the values read for them; a delete, while it holds every value
@@ -58,7 +58,12 @@ private:
     QStringList storedColumns() const;
     void ensureFields();
     QString selectList() const;
-    Record fromStorage(const Row &row, int offset, qlonglong key, QHash<qlonglong, QHash<int, QVariant>> &readAs) const;
+    // Runs a SELECT of the rowid and the stored columns and keeps its rows,
+    // noting in readAs the values that their fields show otherwise.
+    void readRows(RowStore &rows, const QString &sql, const QVariantList &params,
+                  QHash<qlonglong, QHash<int, QVariant>> &readAs) const;
+    void storeValue(RowStore &rows, int row, const Field *f, const Cursor &c, int column,
+                    QHash<int, QVariant> &differing) const;
     // What the file held for a field of the row old when it was read.
     QVariant readValue(const Record &old, int fieldIndex, const QVariant &key) const;
     [[noreturn]] void cannotOpen(const QString &cause) const;

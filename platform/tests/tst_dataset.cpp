@@ -10,7 +10,10 @@
 #include "platform/testsupport/testsupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <sqlite3.h>
 
@@ -92,6 +95,10 @@ private slots:
     void fieldConversionErrors();
     void storedDatesAndTimesRead_data();
     void storedDatesAndTimesRead();
+    void storedValuesReadExactly_data();
+    void storedValuesReadExactly();
+    void datesAreWallClockTimesInAnyZone_data();
+    void datesAreWallClockTimesInAnyZone();
 };
 
 void TestDataSet::connectionRefusesBadFiles_data()
@@ -718,8 +725,155 @@ void TestDataSet::storedDatesAndTimesRead()
     QFETCH(QDateTime, read);
     const QDateTime got = dateTimeFromStorage(stored);
     QCOMPARE(got.isValid(), read.isValid());
-    if (read.isValid())
-        QCOMPARE(got, read);
+    if (read.isValid()) {
+        QCOMPARE(got.date(), read.date());
+        QCOMPARE(got.time(), read.time());
+    }
+}
+
+void TestDataSet::storedValuesReadExactly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("stored"); // SQL for the value in the file
+    QTest::addColumn<QVariant>("expected");
+    const auto kind = [](FieldKind k) { return int(k); };
+    QTest::newRow("float sum") << kind(FieldKind::Float) << "0.1 + 0.2" << QVariant(0.1 + 0.2);
+    QTest::newRow("tiny float") << kind(FieldKind::Float) << "4.9e-324" << QVariant(4.9e-324);
+    QTest::newRow("whole number in a float field") << kind(FieldKind::Float) << "5" << QVariant(5.0);
+    QTest::newRow("decimal of four places") << kind(FieldKind::Decimal) << "72.1235" << QVariant(72.1235);
+    QTest::newRow("decimal of six places") << kind(FieldKind::Decimal) << "72.123456" << QVariant(72.1235);
+    QTest::newRow("negative decimal") << kind(FieldKind::Decimal) << "-0.00005" << QVariant(-0.0001);
+    QTest::newRow("integer beyond a double") << kind(FieldKind::Integer) << "9007199254740993"
+                                             << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("NULL number") << kind(FieldKind::Float) << "NULL" << QVariant();
+    QTest::newRow("NULL text") << kind(FieldKind::Memo) << "NULL" << QVariant();
+    QTest::newRow("empty text is no NULL") << kind(FieldKind::String) << "''" << QVariant(QStringLiteral(""));
+    QTest::newRow("Cyrillic text") << kind(FieldKind::Memo) << "'Ёлкин Пётр, 5 лет'"
+                                   << QVariant(QStringLiteral("Ёлкин Пётр, 5 лет"));
+    // Longer than the blocks texts share.
+    QTest::newRow("long text") << kind(FieldKind::Memo) << "replace(hex(zeroblob(10000)), '00', 'жё')"
+                               << QVariant(QString(20000, QChar(u'ж')).replace(QStringLiteral("жж"), QStringLiteral("жё")));
+    QTest::newRow("text longer than its field") << kind(FieldKind::String) << "'Константинопольский Константин'"
+                                                << QVariant(QStringLiteral("Константинопольский Константин"));
+    QTest::newRow("text in a number column") << kind(FieldKind::Float) << "'abc'" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("date and time") << kind(FieldKind::DateTime) << "'2024-03-01 08:30:00'"
+                                   << QVariant(wallClock(QDate(2024, 3, 1), QTime(8, 30)));
+    QTest::newRow("date alone") << kind(FieldKind::DateTime) << "'2024-03-01'"
+                                << QVariant(wallClock(QDate(2024, 3, 1), QTime(0, 0)));
+    QTest::newRow("milliseconds") << kind(FieldKind::DateTime) << "'2024-03-01T08:30:00.25'"
+                                  << QVariant(wallClock(QDate(2024, 3, 1), QTime(8, 30, 0, 250)));
+    QTest::newRow("time of day alone") << kind(FieldKind::DateTime) << "'08:15'"
+                                       << QVariant(wallClock(QDate(1899, 12, 30), QTime(8, 15)));
+    QTest::newRow("no date") << kind(FieldKind::DateTime) << "'2024-02-30 08:00:00'"
+                             << QVariant(QStringLiteral("2024-02-30 08:00:00"));
+}
+
+// What the file holds is what a field gives, to the last bit, in every
+// row; storing another field of the row leaves it as it is in the file.
+void TestDataSet::storedValuesReadExactly()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    testsupport::TempDb db(QStringLiteral("CREATE TABLE w (id INTEGER PRIMARY KEY, v, other REAL);"
+                                          "INSERT INTO w VALUES (1, %1, 1), (2, 'x', 2), (3, %1, 3);")
+                               .arg(stored));
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("w"));
+    t.addField(QStringLiteral("id"), FieldKind::AutoInc);
+    Field *v = t.addField(QStringLiteral("v"), FieldKind(kind), 20);
+    Field *other = t.addField(QStringLiteral("other"), FieldKind::Float);
+    t.open();
+    auto same = [](const QVariant &a, const QVariant &b) {
+        if (a.metaType() != b.metaType())
+            return false;
+        switch (a.metaType().id()) {
+        case QMetaType::Double: return a.toDouble() == b.toDouble() && std::signbit(a.toDouble()) == std::signbit(b.toDouble());
+        case QMetaType::QDateTime:
+            return a.toDateTime().date() == b.toDateTime().date() && a.toDateTime().time() == b.toDateTime().time();
+        default: return a == b;
+        }
+    };
+    for (int row : {0, 2}) {
+        t.moveTo(row);
+        QVERIFY2(same(v->value(), expected), qPrintable(v->value().toString()));
+        QVERIFY(same(t.rowValue(row, v->index()), expected));
+    }
+    auto quoted = [&] {
+        return conn.select(QStringLiteral("SELECT quote(v) FROM w WHERE id = 3")).rows[0][0].toString();
+    };
+    const QString before = quoted();
+    t.edit();
+    other->setValue(5.0);
+    QCOMPARE(errorOf([&] { t.post(); }), QString());
+    QCOMPARE(quoted(), before);
+    QVERIFY(same(v->value(), expected));
+    QCOMPARE(t.rowValue(1, v->index()).toString(), QStringLiteral("x"));
+}
+
+void TestDataSet::datesAreWallClockTimesInAnyZone_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("inFile");
+    QTest::addColumn<QString>("shown");
+    // Moscow skipped midnight of 21.06.1930, the hour after midnight of
+    // 01.04.1981 and 02:00-03:00 of 27.03.2011; New York 02:00-03:00 of 10.03.2024.
+    QTest::newRow("skipped midnight") << "Europe/Moscow" << "21.06.1930" << "1930-06-21 00:00:00" << "21.06.1930";
+    QTest::newRow("skipped hour") << "Europe/Moscow" << "01.04.1981 00:30" << "1981-04-01 00:30:00"
+                                  << "01.04.1981 00:30:00";
+    QTest::newRow("skipped night hour") << "Europe/Moscow" << "27.03.2011 02:30:15" << "2011-03-27 02:30:15"
+                                        << "27.03.2011 02:30:15";
+    QTest::newRow("skipped in New York") << "America/New_York" << "10.03.2024 02:15" << "2024-03-10 02:15:00"
+                                         << "10.03.2024 02:15:00";
+    QTest::newRow("repeated hour") << "Europe/Moscow" << "26.10.2014 01:30" << "2014-10-26 01:30:00"
+                                   << "26.10.2014 01:30:00";
+    QTest::newRow("ordinary day") << "Europe/Moscow" << "01.03.2024" << "2024-03-01 00:00:00" << "01.03.2024";
+}
+
+// Dates and times go into the file and come back as typed, wherever the
+// program runs: no time zone turns them, and none refuses a time that its
+// clocks skipped.
+void TestDataSet::datesAreWallClockTimesInAnyZone()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, typed);
+    QFETCH(QString, inFile);
+    QFETCH(QString, shown);
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone.toLatin1());
+    tzset();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(QLocale::c());
+        if (hadTz)
+            qputenv("TZ", oldTz);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+
+    testsupport::TempDb db(QStringLiteral("CREATE TABLE d (id INTEGER PRIMARY KEY, DATA TEXT);"));
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("d"));
+    t.addField(QStringLiteral("id"), FieldKind::AutoInc);
+    Field *date = t.addField(QStringLiteral("DATA"), FieldKind::DateTime);
+    t.open();
+    t.append();
+    QCOMPARE(errorOf([&] { date->setText(typed); }), QString());
+    QCOMPARE(errorOf([&] { t.post(); }), QString());
+    QCOMPARE(conn.select(QStringLiteral("SELECT DATA FROM d")).rows[0][0].toString(), inFile);
+
+    t.close();
+    t.open();
+    QCOMPARE(date->displayText(), shown);
+    QCOMPARE(dateTimeToStorage(date->asDateTime()), inFile);
+    // Stored again unchanged, the row is still the one in the file.
+    t.edit();
+    date->setText(date->displayText());
+    QCOMPARE(errorOf([&] { t.post(); }), QString());
+    QCOMPARE(conn.select(QStringLiteral("SELECT DATA FROM d")).rows[0][0].toString(), inFile);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -640,7 +640,7 @@ QDateTime ChartViewBase::fromChartValue(double value)
 {
     const double day = std::floor(value);
     const qint64 ms = std::llround((value - day) * 86400000.0);
-    return QDateTime(kDayZero.addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
+    return platform::data::wallClock(kDayZero.addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
 }
 
 void ChartViewBase::attachSeries(QXYSeries *s)

@@ -78,7 +78,7 @@ void DbDateEdit::storeText(Field &field, const QString &text) const
     if (!d.isValid())
         throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
     const QDateTime old = platform::data::dateTimeFromStorage(field.value());
-    field.setValue(QDateTime(d, old.isValid() ? old.time() : QTime(0, 0)));
+    field.setValue(platform::data::wallClock(d, old.isValid() ? old.time() : QTime(0, 0)));
 }
 
 QCalendarWidget *DbDateEdit::calendar()
@@ -119,7 +119,7 @@ void DbDateEdit::pick(const QDate &date)
         if (!dataSet()->isEditing())
             dataSet()->edit();
         const QDateTime old = platform::data::dateTimeFromStorage(f->value());
-        f->setValue(QDateTime(date, old.isValid() ? old.time() : QTime(0, 0)));
+        f->setValue(platform::data::wallClock(date, old.isValid() ? old.time() : QTime(0, 0)));
     });
     showField();
 }
@@ -149,7 +149,7 @@ void DbTimeEdit::storeText(Field &field, const QString &text) const
     }
     if (!time.isValid())
         throw ConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
-    field.setValue(QDateTime(kDayZero, time));
+    field.setValue(platform::data::wallClock(kDayZero, time));
 }
 
 } // namespace platform::ui

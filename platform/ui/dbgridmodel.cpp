@@ -328,10 +328,10 @@ bool DbGridModel::setData(const QModelIndex &index, const QVariant &value, int r
     platform::guarded([&] {
         if (value.typeId() == QMetaType::QDate) {
             const QDateTime old = f->asDateTime();
-            f->setValue(QDateTime(value.toDate(), old.isValid() ? old.time() : QTime(0, 0)));
+            f->setValue(platform::data::wallClock(value.toDate(), old.isValid() ? old.time() : QTime(0, 0)));
         } else if (value.typeId() == QMetaType::QTime) {
             const QDateTime old = f->asDateTime();
-            f->setValue(QDateTime(old.isValid() ? old.date() : kDayZero, value.toTime()));
+            f->setValue(platform::data::wallClock(old.isValid() ? old.date() : kDayZero, value.toTime()));
         } else {
             f->setText(value.toString());
         }
