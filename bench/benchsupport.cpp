@@ -80,7 +80,9 @@ double msBeforeMain()
 
 void report(const char *name, double value)
 {
-    std::printf("%s %.6g\n", name, value);
+    // Not printf's %g: under a locale with a decimal comma the parent
+    // would read "12,5" as nothing.
+    std::printf("%s %s\n", name, QByteArray::number(value, 'g', 6).constData());
     std::fflush(stdout);
 }
 

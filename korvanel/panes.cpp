@@ -230,8 +230,9 @@ QLabel *groupCaption(const QString &text)
 // ---- Header filter -------------------------------------------------------
 
 // A small drop-down button on one header section; the text typed in its
-// pop-up hides the data rows whose cell does not contain it. The data set
-// itself is not filtered: the rows are only hidden in the grid.
+// pop-up hides the data rows whose cell does not contain it (never the
+// new-item row, so a patient can be added while filtering). The data set
+// itself is not filtered: the rows are only left out of the grid.
 QLineEdit *installHeaderFilter(DbGrid *grid, int column)
 {
     QHeaderView *header = grid->horizontalHeader();
@@ -293,28 +294,14 @@ QLineEdit *installHeaderFilter(DbGrid *grid, int column)
     QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, button, place);
 
     QPointer<DbGrid> g(grid);
-    auto apply = [g, edit, column, paintGlyph] {
+    // The grid keeps filtering as its rows change.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [g, edit, column, paintGlyph] {
         if (!g)
             return;
         const QString text = edit->text().trimmed();
         paintGlyph(!text.isEmpty());
-        QAbstractItemModel *m = g->model();
-        const bool newItemRow = g->showNewItemRow();
-        for (int row = 0; row < m->rowCount(); ++row) {
-            // The new-item row stays, so a patient can be added while filtering.
-            const bool keep = text.isEmpty() || (newItemRow && row == 0)
-                || m->index(row, column).data().toString().contains(text, Qt::CaseInsensitive);
-            g->setRowHidden(row, !keep);
-        }
-    };
-    QObject::connect(edit, &QLineEdit::textChanged, edit, apply);
-    // The grid rebuilds its rows on every change of the data set.
-    QAbstractItemModel *m = grid->model();
-    const auto later = Qt::QueuedConnection;
-    QObject::connect(m, &QAbstractItemModel::modelReset, edit, apply, later);
-    QObject::connect(m, &QAbstractItemModel::rowsInserted, edit, apply, later);
-    QObject::connect(m, &QAbstractItemModel::rowsRemoved, edit, apply, later);
-    QObject::connect(m, &QAbstractItemModel::dataChanged, edit, apply, later);
+        g->setTextFilter(column, text);
+    });
     QMetaObject::invokeMethod(button, place, Qt::QueuedConnection);
     return edit;
 }

@@ -463,7 +463,7 @@ void TestPanes::nameHeaderFilter()
     QCOMPARE(shownNames(), (QStringList{QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П.")}));
     r.patients.cxGrid1Filter->setText(QStringLiteral("петр"));
     QCOMPARE(shownNames(), QStringList{QStringLiteral("Петров П.П.")});
-    QVERIFY(!grid->isRowHidden(0));
+    QVERIFY(grid->model()->index(0, 1).data().toString().isEmpty()); // the new-item row
 
     r.db.exec(QStringLiteral("INSERT INTO FIO_KALF(FIO) VALUES ('Сидоров С.С.'), ('Петрова А.А.')"));
     r.ADOTable1.refresh();

@@ -174,6 +174,8 @@ private slots:
     void doubleClickAnywhereInGrid();
     void reopenUnderOpenEditor();
     void wrappedTitlesAndScrollBars();
+    void textFilterShowsMatchingRows_data();
+    void textFilterShowsMatchingRows();
     void renderAndLook();
     void stringGrid();
 };
@@ -1122,6 +1124,68 @@ void TestDbGrid::wrappedTitlesAndScrollBars()
     QCOMPARE(t->text(), QStringLiteral("08:15:00"));
     QVERIFY(t->width() >= t->sizeHint().width());
     f.key(Qt::Key_Escape);
+}
+
+void TestDbGrid::textFilterShowsMatchingRows_data()
+{
+    QTest::addColumn<bool>("newItemRow");
+    QTest::newRow("plain") << false;
+    QTest::newRow("with the new-item row") << true;
+}
+
+// The filter leaves out the rows whose text does not contain it, in any
+// case; the data set keeps them all, the rows kept follow the data set's
+// changes, and a row being inserted stays until it is stored.
+void TestDbGrid::textFilterShowsMatchingRows()
+{
+    QFETCH(bool, newItemRow);
+    DialogScript dialogs;
+    Fixture f(newItemRow);
+    QVERIFY(f.shown);
+    const int top = newItemRow ? 1 : 0;
+    auto shown = [&](int col) {
+        QStringList out;
+        for (int row = top; row < f.model()->rowCount(); ++row)
+            out << f.cell(row, col);
+        return out;
+    };
+    f.table.first(); // Ann
+
+    f.grid.setTextFilter(ColName, QStringLiteral("B"));
+    QCOMPARE(shown(ColName), QStringList{QStringLiteral("Bob")});
+    QCOMPARE(f.table.rowCount(), 3);
+    QCOMPARE(f.table.currentRow(), 0); // Ann, left out: no cell is current
+    QCOMPARE(f.grid.currentRecordRow(), -1);
+    QVERIFY(!f.grid.currentIndex().isValid());
+    if (newItemRow)
+        QCOMPARE(f.cell(0, ColName), QString());
+    f.click(top, ColName);
+    QCOMPARE(f.table.currentRow(), 1);
+    QCOMPARE(f.grid.currentIndex().row(), top);
+
+    f.db.exec(QStringLiteral("INSERT INTO Pat (Name) VALUES ('abba'), ('Zed')"));
+    f.table.refresh();
+    QCOMPARE(shown(ColName), (QStringList{QStringLiteral("Bob"), QStringLiteral("abba")}));
+
+    // A new row that does not match stays while it is typed, and goes once stored.
+    f.table.last();
+    f.table.append();
+    f.table.fieldByName(QStringLiteral("Name"))->setText(QStringLiteral("Eve"));
+    QCOMPARE(shown(ColName), (QStringList{QStringLiteral("Bob"), QStringLiteral("abba"), QStringLiteral("Eve")}));
+    QCOMPARE(f.grid.currentRecordRow(), top + 2);
+    f.table.post();
+    QCOMPARE(shown(ColName), (QStringList{QStringLiteral("Bob"), QStringLiteral("abba")}));
+    QCOMPARE(f.grid.currentRecordRow(), -1);
+
+    // Numbers by the text they show.
+    f.grid.setTextFilter(ColWeight, QStringLiteral("2"));
+    QCOMPARE(shown(ColName), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cid")}));
+    f.click(top + 1, ColWeight);
+    QCOMPARE(f.table.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Cid"));
+
+    f.grid.setTextFilter(ColWeight, QString());
+    QCOMPARE(shown(ColName).size(), 6);
+    QCOMPARE(f.grid.currentIndex().row(), top + 2);
 }
 
 void TestDbGrid::renderAndLook()

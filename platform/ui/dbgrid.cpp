@@ -206,6 +206,11 @@ void DbGrid::setTitleFont(const QFont &font)
 
 int DbGrid::currentRecordRow() const { return model_->currentRecordRow(); }
 
+void DbGrid::setTextFilter(int column, const QString &text)
+{
+    model_->setTextFilter(column, text);
+}
+
 QFont DbGrid::effectiveCellFont() const { return hasCellFont_ ? cellFont_ : font(); }
 
 void DbGrid::applyRowHeight()
@@ -310,8 +315,14 @@ int DbGrid::targetRow() const
     if (onTopRow_ && model_->showNewItemRow())
         return 0;
     const int r = model_->currentRecordRow();
+    if (r >= 0)
+        return r;
+    // The current row filtered out: no row is current.
+    const DataSet *ds = model_->dataSet();
+    if (model_->isFiltered() && ds->rowCount() > 0 && ds->currentRow() >= 0)
+        return -1;
     // An empty data set: the blank row or the new-item row.
-    return r >= 0 ? r : 0;
+    return 0;
 }
 
 void DbGrid::syncCurrent()
@@ -323,6 +334,10 @@ void DbGrid::syncCurrent()
     // nothing the data set still wants.
     if (editor_ && (target < 0 || editIndex_.row() != target || !ds || !ds->isEditing()))
         dropEditor();
+    if (target < 0 && currentIndex().isValid()) {
+        QScopedValueRollback<bool> g(syncing_, true);
+        selectionModel()->clear();
+    }
     if (target < 0 || model_->columnCount() == 0)
         return;
     int col = currentIndex().isValid() ? currentIndex().column() : 0;

@@ -72,6 +72,12 @@ public:
     // View row that shows the data set's current record (-1 when none).
     int currentRecordRow() const;
 
+    // Shows only the rows whose text in `column` contains `text`, in any
+    // case; an empty text shows every row. The data set keeps all its rows:
+    // while its current row is not shown, the grid has no current cell. A
+    // row being inserted is always shown.
+    void setTextFilter(int column, const QString &text);
+
 signals:
     // Left button released on a data cell after the grid moved to its row.
     void cellClicked();

@@ -62,7 +62,10 @@ void DbGridModel::setDataSource(DataSource *source)
     source_ = source;
     if (source_) {
         connect(source_, &DataSource::activeChanged, this, &DbGridModel::activeChanged);
-        connect(source_, &DataSource::rowsReset, this, [this] { resync(); });
+        connect(source_, &DataSource::rowsReset, this, [this] {
+            shownStale_ = true;
+            resync();
+        });
         connect(source_, &DataSource::recordChanged, this, [this] { resync(); });
         connect(source_, &DataSource::stateChanged, this, &DbGridModel::stateChanged);
         connect(source_, &DataSource::fieldChanged, this, [this](Field *) {
@@ -93,9 +96,71 @@ void DbGridModel::setShowNewItemRow(bool show)
     beginResetModel();
     newItemRow_ = show;
     insertAtTop_ = false;
+    shownStale_ = true;
+    updateShown();
     rows_ = computeRows();
     endResetModel();
     emit synced();
+}
+
+void DbGridModel::setTextFilter(int column, const QString &text)
+{
+    if (column == filterColumn_ && text == filterText_)
+        return;
+    filterColumn_ = column;
+    filterText_ = text;
+    shownStale_ = true;
+    resync();
+}
+
+void DbGridModel::updateShown()
+{
+    if (!shownStale_)
+        return;
+    shownStale_ = false;
+    shown_.clear();
+    DataSet *ds = dataSet();
+    const Field *f = fieldAt(filterColumn_);
+    if (!isFiltered() || !ds || !ds->isActive())
+        return;
+    const int inserting = ds->state() == DataSetState::Insert ? ds->currentRow() : -1;
+    const bool textField = f && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo);
+    const int n = ds->rowCount();
+    for (int rec = 0; rec < n; ++rec) {
+        if (rec == inserting) {
+            // In the new-item row, or kept where it was started.
+            if (!insertAtTop_)
+                shown_.push_back(rec);
+            continue;
+        }
+        bool keep = false;
+        if (textField) {
+            keep = ds->rowText(rec, f->index()).contains(filterText_, Qt::CaseInsensitive);
+        } else if (f) {
+            // Painting must not throw, nor may filtering.
+            const QVariant v = ds->rowValue(rec, f->index());
+            try {
+                keep = f->textOf(v).contains(filterText_, Qt::CaseInsensitive);
+            } catch (...) {
+                keep = v.toString().contains(filterText_, Qt::CaseInsensitive);
+            }
+        }
+        if (keep)
+            shown_.push_back(rec);
+    }
+}
+
+int DbGridModel::recordOfDataRow(int k) const
+{
+    DataSet *ds = dataSet();
+    if (k < 0)
+        return -1;
+    if (isFiltered())
+        return k < int(shown_.size()) ? shown_[size_t(k)] : -1;
+    int rec = k;
+    if (insertAtTop_ && rec >= ds->currentRow())
+        ++rec; // the row being inserted is in the new-item row
+    return rec < ds->rowCount() ? rec : -1;
 }
 
 void DbGridModel::setHeaderAlignment(Qt::Alignment a)
@@ -143,6 +208,12 @@ int DbGridModel::computeRows() const
     DataSet *ds = dataSet();
     if (!ds || !ds->isActive())
         return 0;
+    if (isFiltered()) {
+        const int n = int(shown_.size());
+        if (newItemRow_)
+            return n + 1;
+        return ds->rowCount() == 0 ? 1 : n;
+    }
     const int n = ds->rowCount();
     if (newItemRow_)
         return insertAtTop_ ? n : n + 1;
@@ -157,6 +228,8 @@ void DbGridModel::rebuild()
     seen_ = ds;
     if (!ds || ds->state() != DataSetState::Insert)
         insertAtTop_ = false;
+    shownStale_ = true;
+    updateShown();
     rows_ = computeRows();
     endResetModel();
     emit synced();
@@ -169,6 +242,7 @@ void DbGridModel::activeChanged()
     if (dataSet() == seen_ && !cols_.isEmpty()) {
         if (!seen_ || seen_->state() != DataSetState::Insert)
             insertAtTop_ = false;
+        shownStale_ = true;
         resync(); // rebuilds when a query brings other columns
         return;
     }
@@ -178,6 +252,12 @@ void DbGridModel::activeChanged()
 void DbGridModel::stateChanged()
 {
     DataSet *ds = dataSet();
+    // A row being inserted is kept by the filter, and may move to the
+    // new-item row: the rows kept are found again when inserting starts or ends.
+    const bool inserting = ds && ds->state() == DataSetState::Insert;
+    if (inserting != wasInserting_)
+        shownStale_ = true;
+    wasInserting_ = inserting;
     if (ds && ds->state() == DataSetState::Insert) {
         // The insert starts after the previous pending row was stored, so
         // this is the row the grid asked for.
@@ -202,6 +282,7 @@ void DbGridModel::resync()
             return;
         }
     }
+    updateShown();
     const int n = computeRows();
     if (n > rows_) {
         beginInsertRows({}, rows_, n - 1);
@@ -245,15 +326,12 @@ int DbGridModel::recordOfRow(int row) const
     DataSet *ds = dataSet();
     if (!ds || !ds->isActive() || row < 0 || row >= rows_)
         return -1;
-    int rec = row;
     if (newItemRow_) {
         if (row == 0)
             return insertAtTop_ ? ds->currentRow() : -1;
-        rec = row - 1;
-        if (insertAtTop_ && rec >= ds->currentRow())
-            ++rec;
+        return recordOfDataRow(row - 1);
     }
-    return rec < ds->rowCount() ? rec : -1;
+    return recordOfDataRow(row);
 }
 
 int DbGridModel::rowOfRecord(int record) const
@@ -261,6 +339,14 @@ int DbGridModel::rowOfRecord(int record) const
     DataSet *ds = dataSet();
     if (!ds || !ds->isActive() || record < 0 || record >= ds->rowCount())
         return -1;
+    if (isFiltered()) {
+        if (newItemRow_ && insertAtTop_ && record == ds->currentRow())
+            return 0;
+        const auto it = std::lower_bound(shown_.begin(), shown_.end(), record);
+        if (it == shown_.end() || *it != record)
+            return -1;
+        return int(it - shown_.begin()) + (newItemRow_ ? 1 : 0);
+    }
     if (!newItemRow_)
         return record;
     if (insertAtTop_) {

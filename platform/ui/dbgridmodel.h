@@ -6,6 +6,11 @@
 // data rows follow; a row the user started in the new-item row stays shown
 // there until it is stored or dropped. An open, empty data set without the
 // new-item row shows one blank row, so that typing can start its first row.
+//
+// A text filter shows only the data rows whose text in one column contains
+// it; the data set keeps all its rows. The rows kept are found in one pass
+// when the filter or the rows change (not when the current row moves), and
+// a row being inserted is always among them.
 
 #include "platform/data/dataset.h"
 #include "platform/data/datasource.h"
@@ -34,6 +39,8 @@ public:
     bool showNewItemRow() const { return newItemRow_; }
     void setHeaderAlignment(Qt::Alignment a);
     void setCellFont(const QFont &f);
+    void setTextFilter(int column, const QString &text);
+    bool isFiltered() const { return !filterText_.isEmpty(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -50,7 +57,7 @@ public:
     // The new-item row holds the row being inserted.
     bool insertAtTop() const { return insertAtTop_; }
     int recordOfRow(int row) const; // data set row, -1 for none
-    int rowOfRecord(int record) const;
+    int rowOfRecord(int record) const; // -1 for none, or filtered out
     int currentRecordRow() const;
 
     // Set while the grid starts a row from the new-item row.
@@ -68,6 +75,10 @@ private:
     void rebuild();
     void activeChanged();
     void resync();
+    // The data rows the filter keeps, when they may have changed.
+    void updateShown();
+    // The data set's record shown in data row k (after the new-item row).
+    int recordOfDataRow(int k) const;
     void stateChanged();
     QList<DbGrid::Column> effectiveColumns() const;
     int computeRows() const;
@@ -84,6 +95,11 @@ private:
     Qt::Alignment headerAlignment_ = Qt::AlignCenter;
     QFont cellFont_;
     bool hasCellFont_ = false;
+    int filterColumn_ = -1;
+    QString filterText_;
+    std::vector<int> shown_; // records kept by the filter, in order
+    bool shownStale_ = true;
+    bool wasInserting_ = false;
 };
 
 class DbGridDelegate : public QStyledItemDelegate {
