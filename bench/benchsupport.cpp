@@ -755,7 +755,8 @@ std::vector<Noted> noted;
 
 int onTrace(unsigned type, void *, void *p, void *x)
 {
-    if (type != SQLITE_TRACE_STMT)
+    // Outside a phase nothing is noted, and noting costs the program nothing.
+    if (type != SQLITE_TRACE_STMT || currentPhase.isEmpty())
         return 0;
     auto *st = static_cast<sqlite3_stmt *>(p);
     const char *text = static_cast<const char *>(x);

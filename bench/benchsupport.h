@@ -105,7 +105,7 @@ std::vector<double> pooled(const std::vector<QMap<QString, double>> &runs, const
 
 // From install() on, every statement any SQLite connection of this process
 // runs is noted (with its parameter values written in), under the phase
-// that was current when it ran.
+// that was current when it ran; none while the phase is empty.
 namespace statements {
 void install();
 void setPhase(const QString &phase);

@@ -14,6 +14,7 @@
 #include "platform/data/field.h"
 #include "platform/data/rowstore.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -25,6 +26,7 @@
 namespace platform::data {
 
 class Connection;
+class Cursor;
 class DataSource;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
@@ -165,6 +167,14 @@ protected:
     void setFieldsFromColumns(const QStringList &names, const QStringList &declTypes,
                               const std::function<QVariant(int)> &firstValue);
     bool hasDeclaredFields() const { return declared_; }
+    // Keeps column `column` of the row at hand as the value of field f in
+    // row `row`, converted to the field's kind as a typed value would be
+    // (a text cut to the field's size when cutText), or kept as the file
+    // holds it when it does not convert. Values that the field holds
+    // otherwise than the file (rounded, converted) go into *differing, as
+    // read, by field index.
+    static void storeRead(RowStore &rows, int row, const Field *f, const Cursor &c, int column, bool cutText,
+                          QHash<int, QVariant> *differing);
     void clearDynamicFields();
     void reopenRows(); // close and open, keeping nothing
     // Reads the rows anew; stands on keepKey's row, else near keepRow.

@@ -56,6 +56,9 @@ void Query::setSql(const QStringList &lines)
 {
     lines_ = lines;
     engineSql_ = parseParams(lines.join(QLatin1Char('\n')), &params_);
+    lowerParams_.clear();
+    for (const QString &p : std::as_const(params_))
+        lowerParams_ << p.toLower();
 }
 
 void Query::setDataSource(DataSource *source)
@@ -76,22 +79,23 @@ void Query::fetch(RowStore &rows)
 {
     QVariantList values;
     values.reserve(params_.size());
-    for (const QString &p : std::as_const(params_)) {
-        const auto it = explicit_.constFind(p.toLower());
+    for (int p = 0; p < params_.size(); ++p) {
+        const auto it = explicit_.constFind(lowerParams_[p]);
         if (it != explicit_.constEnd()) {
             values << it.value();
             continue;
         }
         QVariant v;
         if (source_ && source_->dataSet() && source_->dataSet()->isActive())
-            if (const Field *f = source_->dataSet()->findField(p))
+            if (const Field *f = source_->dataSet()->findField(params_[p]))
                 v = f->value();
         values << v;
     }
-    // The fields are known before the first row when they are declared;
-    // otherwise the rows are read as they come and the fields made from
+    // With the fields known before the first row (declared, or made by an
+    // earlier run from the same columns) the rows go straight into the
+    // store; otherwise they are read as they come and the fields made from
     // them after.
-    const bool declared = hasDeclaredFields();
+    bool direct = false;
     RowStore raw;
     QStringList names, declTypes;
     connection()->selectEach(
@@ -100,23 +104,25 @@ void Query::fetch(RowStore &rows)
             for (int c = 0; c < engineNames.size(); ++c)
                 names << columnName(engineNames[c], c);
             declTypes = types;
-            raw.reset(int(names.size()));
-            if (declared)
+            direct = hasDeclaredFields() || sameFields(names);
+            if (direct)
                 mapColumns(names);
+            else
+                raw.reset(int(names.size()));
         },
         [&](const Cursor &c) {
-            if (declared) {
+            if (direct) {
                 const int row = rows.appendRow(rows.rowCount());
                 for (int i = 0; i < fieldCount(); ++i)
                     if (colOf_[size_t(i)] >= 0)
-                        storeValue(rows, row, field(i), c.value(colOf_[size_t(i)]));
+                        storeRead(rows, row, field(i), c, colOf_[size_t(i)], true, nullptr);
                 return;
             }
             const int row = raw.appendRow();
             for (int k = 0; k < raw.columnCount(); ++k)
                 raw.setValue(row, k, c.value(k));
         });
-    if (declared)
+    if (direct)
         return;
     setFieldsFromColumns(names, declTypes, [&](int c) {
         for (int r = 0; r < raw.rowCount(); ++r)
@@ -128,10 +134,27 @@ void Query::fetch(RowStore &rows)
     rows.reset(fieldCount());
     for (int r = 0; r < raw.rowCount(); ++r) {
         const int row = rows.appendRow(r);
-        for (int i = 0; i < fieldCount(); ++i)
-            if (colOf_[size_t(i)] >= 0)
-                storeValue(rows, row, field(i), raw.value(r, colOf_[size_t(i)]));
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (colOf_[size_t(i)] < 0)
+                continue;
+            const QVariant v = raw.value(r, colOf_[size_t(i)]);
+            try {
+                rows.setValue(row, i, field(i)->normalize(v));
+            } catch (const ConvertError &) {
+                rows.setValue(row, i, v);
+            }
+        }
     }
+}
+
+bool Query::sameFields(const QStringList &names) const
+{
+    if (names.size() != fieldCount())
+        return false;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (field(i)->fieldName() != names[i])
+            return false;
+    return true;
 }
 
 void Query::mapColumns(const QStringList &names)
@@ -153,15 +176,6 @@ void Query::mapColumns(const QStringList &names)
     }
     mappedNames_ = names;
     mappedVersion_ = fieldsVersion();
-}
-
-void Query::storeValue(RowStore &rows, int row, const Field *f, const QVariant &raw)
-{
-    try {
-        rows.setValue(row, f->index(), f->normalize(raw));
-    } catch (const ConvertError &) {
-        rows.setValue(row, f->index(), raw);
-    }
 }
 
 void Query::leaderChanged(DataSet *leader, Field *field)

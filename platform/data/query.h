@@ -37,7 +37,8 @@ protected:
 private:
     // Which result column each field takes its value from (-1: none).
     void mapColumns(const QStringList &names);
-    static void storeValue(RowStore &rows, int row, const Field *f, const QVariant &raw);
+    // Whether the fields are the columns `names`, in order.
+    bool sameFields(const QStringList &names) const;
 
     std::vector<int> colOf_;
     QStringList mappedNames_;
@@ -45,6 +46,7 @@ private:
     QStringList lines_;
     QString engineSql_;
     QStringList params_;
+    QStringList lowerParams_;
     QHash<QString, QVariant> explicit_;
     DataSource *source_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -25,11 +26,12 @@ public:
     RowStore() = default;
     explicit RowStore(int columns) : columns_(columns) {}
     RowStore(RowStore &&) noexcept = default;
-    RowStore &operator=(RowStore &&) noexcept = default;
+    RowStore &operator=(RowStore &&other) noexcept;
+    ~RowStore();
 
     int columnCount() const { return columns_; }
-    int rowCount() const { return int(keys_.size()); }
-    bool isEmpty() const { return keys_.empty(); }
+    int rowCount() const { return int(slots_.size()); }
+    bool isEmpty() const { return slots_.empty(); }
     // Empties the store, for rows of `columns` values.
     void reset(int columns);
 
@@ -74,17 +76,33 @@ private:
     };
     static_assert(sizeof(Cell) == 16);
 
-    Cell &cell(int row, int column) { return cells_[size_t(row) * size_t(columns_) + size_t(column)]; }
-    const Cell &cell(int row, int column) const
-    {
-        return cells_[size_t(row) * size_t(columns_) + size_t(column)];
-    }
+    // Rows live in slots, handed out in order and never moved, in chunks
+    // that double in size up to a limit (a few rows cost little, many rows
+    // are added without copying those already read).
+    static constexpr quint32 kFirstChunk = 64;
+    static constexpr quint32 kDoublings = 7; // chunks of at most 64 << 7 rows
+    // The chunk of a slot, and the slot's place in it.
+    static std::pair<quint32, quint32> chunkOf(quint32 slot);
+    static quint32 chunkRows(quint32 chunk) { return kFirstChunk << std::min(chunk, kDoublings); }
+    Cell *slotCells(quint32 slot) const;
+    quint32 newSlot();
+    // Hands the rows' and texts' memory back for another store to take
+    // (but the first chunk and text block, when keepFirst).
+    void releaseChunks(bool keepFirst = false) noexcept;
+    Cell &cell(int row, int column) { return slotCells(slots_[size_t(row)])[column]; }
+    const Cell &cell(int row, int column) const { return slotCells(slots_[size_t(row)])[column]; }
     // Room for `n` UTF-16 units in a block; returns where they go.
     char16_t *reserveText(qsizetype n, quint64 *at);
 
     int columns_ = 0;
-    std::vector<Cell> cells_;
-    std::vector<qint64> keys_;
+    struct Chunk {
+        std::unique_ptr<Cell[]> cells;
+        size_t size = 0;
+    };
+    std::vector<Chunk> chunks_;
+    quint32 slotsUsed_ = 0;
+    std::vector<quint32> slots_; // by row
+    std::vector<qint64> keys_;   // by row
     struct Block {
         std::unique_ptr<char16_t[]> data;
         qsizetype size = 0;

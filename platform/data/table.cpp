@@ -123,102 +123,6 @@ QString Table::selectList() const
     return parts.join(QStringLiteral(", "));
 }
 
-namespace {
-
-double roundTo4(double v) { return std::round(v * 10000.0) / 10000.0; }
-
-// Whether a real is exactly the stored integer (5 IS 5.0).
-bool sameNumber(double d, qint64 i) { return double(i) == d && qint64(d) == i; }
-
-} // namespace
-
-void Table::storeValue(RowStore &rows, int row, const Field *f, const Cursor &c, int column,
-                       QHash<int, QVariant> &differing) const
-{
-    const int i = f->index();
-    const FieldKind kind = f->kind();
-    // The common cases straight from the file: a value that reads as it
-    // is stored keeps nothing beside it.
-    switch (c.type(column)) {
-    case Cursor::Null: rows.setNull(row, i); return;
-    case Cursor::Text:
-        if (kind == FieldKind::String || kind == FieldKind::Memo) {
-            rows.setTextUtf8(row, i, c.utf8(column)); // never cut what is stored
-            return;
-        }
-        if (kind == FieldKind::DateTime) {
-            const QByteArrayView utf8 = c.utf8(column);
-            char16_t wide[40];
-            if (utf8.size() <= qsizetype(std::size(wide))) {
-                for (qsizetype k = 0; k < utf8.size(); ++k)
-                    wide[k] = char16_t(uchar(utf8[k])); // dates are ASCII; other bytes fail the parse
-                qint64 ms = 0;
-                bool canonical = false;
-                if (parseStoredDateTime(QStringView(wide, utf8.size()), &ms, &canonical)) {
-                    rows.setDateTime(row, i, ms);
-                    if (!canonical)
-                        differing.insert(i, QString::fromUtf8(utf8));
-                    return;
-                }
-            }
-        }
-        break;
-    case Cursor::Integer: {
-        const qint64 v = c.integer(column);
-        if (kind == FieldKind::Integer || kind == FieldKind::AutoInc) {
-            rows.setInteger(row, i, v);
-            return;
-        }
-        if (kind == FieldKind::Float || kind == FieldKind::Decimal) {
-            const double d = kind == FieldKind::Decimal ? roundTo4(double(v)) : double(v);
-            rows.setReal(row, i, d);
-            if (!sameNumber(d, v))
-                differing.insert(i, qlonglong(v));
-            return;
-        }
-        break;
-    }
-    case Cursor::Real: {
-        const double v = c.real(column);
-        if (kind == FieldKind::Float) {
-            rows.setReal(row, i, v);
-            return;
-        }
-        if (kind == FieldKind::Decimal) {
-            const double d = roundTo4(v);
-            rows.setReal(row, i, d);
-            if (d != v)
-                differing.insert(i, v);
-            return;
-        }
-        if ((kind == FieldKind::Integer || kind == FieldKind::AutoInc) && v == std::floor(v)
-            && std::abs(v) < 9.0e18) {
-            rows.setInteger(row, i, qint64(v)); // 72 IS 72.0
-            return;
-        }
-        break;
-    }
-    case Cursor::Blob: break;
-    }
-    // Anything else goes the long way, as a typed value would.
-    const QVariant raw = c.value(column);
-    QVariant v;
-    if (kind == FieldKind::String || kind == FieldKind::Memo) {
-        v = QVariant(raw.toString());
-    } else {
-        try {
-            v = f->normalize(raw);
-        } catch (const ConvertError &) {
-            v = raw; // keep what the file holds rather than lose it
-        }
-    }
-    rows.setValue(row, i, v);
-    const bool same = v.metaType() == raw.metaType()
-        && (kind == FieldKind::String || kind == FieldKind::Memo || sameStoredValue(v, raw));
-    if (!same && !sameStoredValue(storedForm(v), raw))
-        differing.insert(i, raw);
-}
-
 void Table::readRows(RowStore &rows, const QString &sql, const QVariantList &params,
                      QHash<qlonglong, QHash<int, QVariant>> &readAs) const
 {
@@ -231,7 +135,7 @@ void Table::readRows(RowStore &rows, const QString &sql, const QVariantList &par
         const int row = rows.appendRow(key);
         QHash<int, QVariant> differing;
         for (size_t k = 0; k < stored.size(); ++k)
-            storeValue(rows, row, stored[k], c, int(k) + 1, differing);
+            storeRead(rows, row, stored[k], c, int(k) + 1, false, &differing);
         if (differing.isEmpty())
             readAs.remove(key);
         else

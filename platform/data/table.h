@@ -62,8 +62,7 @@ private:
     // noting in readAs the values that their fields show otherwise.
     void readRows(RowStore &rows, const QString &sql, const QVariantList &params,
                   QHash<qlonglong, QHash<int, QVariant>> &readAs) const;
-    void storeValue(RowStore &rows, int row, const Field *f, const Cursor &c, int column,
-                    QHash<int, QVariant> &differing) const;
+
     // What the file held for a field of the row old when it was read.
     QVariant readValue(const Record &old, int fieldIndex, const QVariant &key) const;
     [[noreturn]] void cannotOpen(const QString &cause) const;
