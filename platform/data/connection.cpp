@@ -484,6 +484,13 @@ QString Connection::collationFor(const QLocale &locale)
     return name;
 }
 
+const QCollator &Connection::collator(const QLocale *locale)
+{
+    if (!locale)
+        return *collator_;
+    return *localeCollators_.at(collationFor(*locale));
+}
+
 QStringList Connection::tableColumns(const QString &table)
 {
     QStringList cols;

@@ -119,6 +119,8 @@ public:
     // The same for a given locale, whatever the user's (registered on this
     // connection at the first call).
     QString collationFor(const QLocale &locale);
+    // The collator behind localeCollation() (no locale) or collationFor().
+    const QCollator &collator(const QLocale *locale = nullptr);
 
 private:
     sqlite3_stmt *prepare(const QString &sql);

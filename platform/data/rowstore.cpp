@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -12,8 +13,17 @@ namespace platform::data {
 
 namespace {
 
-// Texts share blocks of this many UTF-16 units; a longer one has its own.
-constexpr qsizetype kBlockUnits = 32768;
+// Texts share blocks of this many UTF-16 units (a power of two: a text's
+// reference is its block and its place in it); a longer one is kept aside.
+constexpr int kBlockShift = 15;
+constexpr qsizetype kBlockUnits = qsizetype(1) << kBlockShift;
+constexpr qsizetype kLongText = 4096;
+// Texts up to this long are looked for among those met lately.
+constexpr qsizetype kSharedText = 256;
+constexpr size_t kRecentTexts = 16384;
+
+// Date-times count from 2000-01-01, so that 47 bits reach years -2400 to 6400.
+constexpr qint64 kEpochMs = qint64(2451545) * 86400000;
 
 // Memory of stores emptied or gone, kept for the next store to take:
 // memory once used need not be fetched from the system, page by page,
@@ -58,67 +68,81 @@ private:
     size_t bytes_ = 0;
 };
 
-} // namespace
-
-void RowStore::releaseChunks(bool keepFirst) noexcept
+// A quick hash of a short text, four UTF-16 units at a time.
+size_t quickHash(QStringView text)
 {
-    // The first chunk and text block serve the next few rows as they are.
-    const size_t kept = keepFirst && !chunks_.empty() ? 1 : 0;
-    for (size_t i = kept; i < chunks_.size(); ++i)
-        Pool<Cell>::instance().give(chunks_[i].size, std::move(chunks_[i].cells));
-    chunks_.resize(kept);
-    Block first;
-    for (Block &b : blocks_) {
-        if (b.size != kBlockUnits)
-            continue;
-        if (keepFirst && !first.data)
-            first = std::move(b);
-        else
-            Pool<char16_t>::instance().give(size_t(b.size), std::move(b.data));
+    quint64 h = quint64(text.size()) * 0x9E3779B97F4A7C15ULL;
+    const char16_t *p = text.utf16();
+    qsizetype n = text.size();
+    for (; n >= 4; n -= 4, p += 4) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
     }
-    blocks_.clear();
-    fill_ = -1;
-    if (first.data) {
-        first.used = 0;
-        blocks_.push_back(std::move(first));
-        fill_ = 0;
-    }
+    for (; n > 0; --n, ++p)
+        h = (h ^ *p) * 0xC4CEB9FE1A85EC53ULL;
+    return size_t(h ^ (h >> 29));
 }
 
-RowStore::~RowStore() { releaseChunks(); }
+} // namespace
+
+// ---- memory -------------------------------------------------------------------
+
+void RowStore::releaseMemory(bool keepFirst) noexcept
+{
+    // The first chunk and text block serve the next few rows as they are.
+    const size_t keptChunks = keepFirst && !chunks_.empty() ? 1 : 0;
+    for (size_t i = keptChunks; i < chunks_.size(); ++i)
+        Pool<Cell>::instance().give(chunks_[i].size, std::move(chunks_[i].cells));
+    chunks_.resize(keptChunks);
+    const size_t keptBlocks = keepFirst && !blocks_.empty() ? 1 : 0;
+    for (size_t i = keptBlocks; i < blocks_.size(); ++i)
+        Pool<char16_t>::instance().give(size_t(kBlockUnits), std::move(blocks_[i]));
+    blocks_.resize(keptBlocks);
+    used_ = 0;
+    recent_.clear();
+    recent_.shrink_to_fit();
+}
+
+RowStore::~RowStore() { releaseMemory(); }
 
 RowStore &RowStore::operator=(RowStore &&other) noexcept
 {
     if (this == &other)
         return *this;
-    releaseChunks();
+    releaseMemory();
     columns_ = other.columns_;
     chunks_ = std::move(other.chunks_);
     slotsUsed_ = other.slotsUsed_;
     slots_ = std::move(other.slots_);
     keys_ = std::move(other.keys_);
     blocks_ = std::move(other.blocks_);
-    fill_ = other.fill_;
+    used_ = other.used_;
+    recent_ = std::move(other.recent_);
     others_ = std::move(other.others_);
     other.chunks_.clear();
     other.slotsUsed_ = 0;
     other.slots_.clear();
     other.keys_.clear();
     other.blocks_.clear();
-    other.fill_ = -1;
+    other.used_ = 0;
+    other.recent_.clear();
     other.others_.clear();
     return *this;
 }
 
 void RowStore::reset(int columns)
 {
-    releaseChunks(columns == columns_);
+    releaseMemory(columns == columns_);
     columns_ = columns;
     slotsUsed_ = 0;
     slots_.clear();
     keys_.clear();
     others_.clear();
 }
+
+// ---- rows ---------------------------------------------------------------------
 
 std::pair<quint32, quint32> RowStore::chunkOf(quint32 slot)
 {
@@ -146,9 +170,7 @@ quint32 RowStore::newSlot()
         const size_t cells = size_t(chunkRows(chunk)) * size_t(columns_);
         chunks_.push_back(Chunk{Pool<Cell>::instance().take(cells), cells});
     }
-    Cell *cells = slotCells(slot);
-    for (int c = 0; c < columns_; ++c)
-        cells[c] = Cell{};
+    std::fill_n(slotCells(slot), columns_, kNull);
     return slot;
 }
 
@@ -178,75 +200,105 @@ int RowStore::findKey(qint64 key) const
     return it == keys_.end() ? -1 : int(it - keys_.begin());
 }
 
+void RowStore::reorder(const std::vector<int> &order)
+{
+    std::vector<quint32> newSlots(order.size());
+    std::vector<qint64> newKeys(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newSlots[i] = slots_[size_t(order[i])];
+        newKeys[i] = keys_[size_t(order[i])];
+    }
+    slots_ = std::move(newSlots);
+    keys_ = std::move(newKeys);
+}
+
+// ---- values -------------------------------------------------------------------
+
+RowStore::Cell RowStore::other(const QVariant &v)
+{
+    others_.push_back(v);
+    return tagged(TagOther, others_.size() - 1);
+}
+
 void RowStore::setInteger(int row, int column, qint64 v)
 {
-    Cell &c = cell(row, column);
-    c = Cell{};
-    c.i = v;
-    c.type = Integer;
+    cell(row, column) = fits(v) ? tagged(TagInteger, quint64(v)) : other(qlonglong(v));
 }
 
 void RowStore::setReal(int row, int column, double v)
 {
-    Cell &c = cell(row, column);
-    c = Cell{};
-    c.d = v;
-    c.type = Real;
+    cell(row, column) = std::isnan(v) ? kNaN : std::bit_cast<Cell>(v);
 }
 
 void RowStore::setDateTime(int row, int column, qint64 wallClockMs)
 {
-    Cell &c = cell(row, column);
-    c = Cell{};
-    c.i = wallClockMs;
-    c.type = DateTime;
+    const qint64 ms = wallClockMs - kEpochMs;
+    cell(row, column) = fits(ms) ? tagged(TagDateTime, quint64(ms)) : other(dateTimeFromWallClockMs(wallClockMs));
 }
 
-char16_t *RowStore::reserveText(qsizetype n, quint64 *at)
+char16_t *RowStore::textRoom(qsizetype n)
 {
-    size_t index;
-    if (n > kBlockUnits / 4) {
-        // A long text has a block of its own.
-        blocks_.push_back(Block{std::make_unique_for_overwrite<char16_t[]>(size_t(n)), n, 0});
-        index = blocks_.size() - 1;
-    } else {
-        if (fill_ < 0 || blocks_[size_t(fill_)].size - blocks_[size_t(fill_)].used < n) {
-            blocks_.push_back(Block{Pool<char16_t>::instance().take(size_t(kBlockUnits)), kBlockUnits, 0});
-            fill_ = qsizetype(blocks_.size()) - 1;
-        }
-        index = size_t(fill_);
+    if (blocks_.empty() || kBlockUnits - used_ < n) {
+        blocks_.push_back(Pool<char16_t>::instance().take(size_t(kBlockUnits)));
+        used_ = 0;
     }
-    Block &b = blocks_[index];
-    *at = (quint64(index) << 32) | quint64(b.used);
-    return b.data.get() + b.used;
+    return blocks_.back().get() + used_;
+}
+
+RowStore::Cell RowStore::keepText(char16_t *out, qsizetype n)
+{
+    const quint64 ref = (quint64(blocks_.size() - 1) << kBlockShift) | quint64(used_);
+    const Cell c = tagged(TagText, (ref << 16) | quint64(n));
+    if (n > kSharedText || rowCount() < 256) // a few rows: not worth looking
+        return (used_ += n, c);
+    const QStringView text(out, n);
+    if (recent_.empty())
+        recent_.resize(kRecentTexts);
+    const size_t hash = quickHash(text);
+    Recent &seen = recent_[hash & (kRecentTexts - 1)];
+    if (seen.hash == hash && seen.cell != kNull && textOf(seen.cell) == text)
+        return seen.cell; // the room is used again by the next text
+    used_ += n;
+    seen = {hash, c};
+    return c;
+}
+
+QStringView RowStore::textOf(Cell c) const
+{
+    const quint64 payload = c & kPayload;
+    const qsizetype n = qsizetype(payload & 0xFFFF);
+    if (n == 0)
+        return QStringView(u"", 0);
+    const quint64 ref = payload >> 16;
+    return QStringView(blocks_[size_t(ref >> kBlockShift)].get() + (ref & (kBlockUnits - 1)), n);
 }
 
 void RowStore::setText(int row, int column, QStringView text)
 {
-    Cell c;
-    c.type = Text;
-    if (!text.isEmpty()) {
-        char16_t *out = reserveText(text.size(), &c.at);
-        std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        c.size = quint32(text.size());
-        blocks_[size_t(c.at >> 32)].used += text.size();
+    if (text.size() > kLongText) {
+        cell(row, column) = other(text.toString());
+        return;
     }
-    cell(row, column) = c;
+    char16_t *out = textRoom(text.size());
+    std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    cell(row, column) = keepText(out, text.size());
 }
 
 void RowStore::setTextUtf8(int row, int column, QByteArrayView utf8)
 {
-    Cell c;
-    c.type = Text;
-    if (!utf8.isEmpty()) {
-        // A UTF-8 text never has fewer bytes than UTF-16 units.
-        char16_t *out = reserveText(utf8.size(), &c.at);
-        QChar *end = utf8_.appendToBuffer(reinterpret_cast<QChar *>(out), utf8);
-        const qsizetype n = reinterpret_cast<char16_t *>(end) - out;
-        c.size = quint32(n);
-        blocks_[size_t(c.at >> 32)].used += n;
+    // A UTF-8 text never has fewer bytes than UTF-16 units.
+    if (utf8.size() > kLongText) {
+        const QString text = QString::fromUtf8(utf8);
+        if (text.size() > kLongText) {
+            cell(row, column) = other(text);
+            return;
+        }
+        setText(row, column, text);
+        return;
     }
-    cell(row, column) = c;
+    char16_t *out = textRoom(utf8.size());
+    QChar *end = utf8_.appendToBuffer(reinterpret_cast<QChar *>(out), utf8);
+    cell(row, column) = keepText(out, reinterpret_cast<char16_t *>(end) - out);
 }
 
 void RowStore::setValue(int row, int column, const QVariant &v)
@@ -264,7 +316,7 @@ void RowStore::setValue(int row, int column, const QVariant &v)
     case QMetaType::ULongLong: setInteger(row, column, v.toLongLong()); return;
     case QMetaType::Double:
     case QMetaType::Float: setReal(row, column, v.toDouble()); return;
-    case QMetaType::QString: setText(row, column, v.toString()); return;
+    case QMetaType::QString: setText(row, column, *static_cast<const QString *>(v.constData())); return;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.isValid()) {
@@ -275,34 +327,36 @@ void RowStore::setValue(int row, int column, const QVariant &v)
     }
     default: break;
     }
-    Cell c;
-    c.type = Other;
-    c.size = quint32(others_.size());
-    others_.push_back(v);
-    cell(row, column) = c;
+    cell(row, column) = other(v);
 }
 
 QStringView RowStore::text(int row, int column) const
 {
-    const Cell &c = cell(row, column);
-    if (c.type != Text || c.size == 0)
-        return {};
-    const Block &b = blocks_[size_t(c.at >> 32)];
-    return QStringView(b.data.get() + (c.at & 0xFFFFFFFFu), qsizetype(c.size));
+    const Cell c = cell(row, column);
+    switch (tagOf(c)) {
+    case TagText: return textOf(c);
+    case TagOther: {
+        const QVariant &v = others_[size_t(c & kPayload)];
+        if (v.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString *>(v.constData());
+        break;
+    }
+    default: break;
+    }
+    return {};
 }
 
 QVariant RowStore::value(int row, int column) const
 {
-    const Cell &c = cell(row, column);
-    switch (c.type) {
-    case Null: return {};
-    case Integer: return qlonglong(c.i);
-    case Real: return c.d;
-    case DateTime: return dateTimeFromWallClockMs(c.i);
-    case Text: return text(row, column).toString();
-    case Other: return others_[c.size];
+    const Cell c = cell(row, column);
+    switch (tagOf(c)) {
+    case TagNull: return {};
+    case TagInteger: return qlonglong(signedPayload(c));
+    case TagDateTime: return dateTimeFromWallClockMs(signedPayload(c) + kEpochMs);
+    case TagText: return textOf(c).toString();
+    case TagOther: return others_[size_t(c & kPayload)];
+    default: return std::bit_cast<double>(c);
     }
-    return {};
 }
 
 Record RowStore::record(int row) const

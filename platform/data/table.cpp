@@ -4,8 +4,10 @@
 #include "platform/data/datasource.h"
 #include "platform/errors.h"
 
+#include <QCollator>
 #include <QRegularExpression>
 #include <cmath>
+#include <deque>
 #include <sqlite3.h>
 
 namespace platform::data {
@@ -167,14 +169,20 @@ void Table::fetch(RowStore &rows)
         params << shownMasterValue_;
         order << q(indexField_);
     }
+    // Text in the locale's order is ordered here, not by SQLite: its sort
+    // would call the collation for every comparison, through a UTF-16 copy
+    // of both texts, where a sort key made once per distinct text costs a
+    // fraction of that.
+    std::vector<const Field *> by;
+    bool localeOrder = false;
     for (const QString &name : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        QString term = q(name.trimmed());
         const Field *f = findField(name.trimmed());
-        if (f && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo))
-            term += QStringLiteral(" COLLATE ")
-                + (sortLocale_ ? connection()->collationFor(*sortLocale_) : Connection::localeCollation());
-        order << term;
+        by.push_back(f);
+        localeOrder = localeOrder || (f && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo));
+        order << q(name.trimmed());
     }
+    if (localeOrder)
+        order.resize(master_ ? 1 : 0);
     order << QStringLiteral("rowid");
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     QHash<qlonglong, QHash<int, QVariant>> readAs;
@@ -189,6 +197,177 @@ void Table::fetch(RowStore &rows)
         cannotOpen(e.message());
     }
     readAs_ = std::move(readAs);
+    if (localeOrder)
+        sortRows(rows, by);
+}
+
+namespace {
+
+// The classes of values in SQLite's order.
+enum SortClass : quint64 { NullClass, NumberClass, TextClass, BlobClass };
+
+struct Number {
+    bool isInteger = false;
+    qint64 integer = 0;
+    double real = 0;
+};
+
+int compareNumbers(const Number &a, const Number &b)
+{
+    if (a.isInteger && b.isInteger)
+        return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+    // An integer against a real: long double holds both exactly.
+    const long double x = a.isInteger ? (long double)a.integer : a.real;
+    const long double y = b.isInteger ? (long double)b.integer : b.real;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Text by code point, as SQLite's BINARY compares UTF-8.
+int compareCodePoints(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        // Surrogates (code points above U+FFFF) after U+E000..U+FFFF.
+        auto fix = [](char16_t c) { return c >= 0xE000 ? c - 0x800 : c >= 0xD800 ? c + 0x2000 : int(c); };
+        return fix(x) < fix(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Gives each value of one class of a column its rank among the column's
+// values of that class: equal values, and values the order holds equal,
+// share a rank. Distinct texts are compared once each, whatever their rows.
+template <class Value>
+class Ranker {
+public:
+    // The value's number among those met; its rank once ranked.
+    quint32 add(const Value &v)
+    {
+        values_.push_back(v);
+        return quint32(values_.size() - 1);
+    }
+    template <class Less, class Same>
+    std::vector<quint32> ranks(Less less, Same same) const
+    {
+        std::vector<quint32> order(values_.size());
+        for (quint32 i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return less(a, b); });
+        std::vector<quint32> rank(values_.size(), 0);
+        for (size_t i = 1; i < order.size(); ++i)
+            rank[order[i]] = rank[order[i - 1]] + (same(order[i - 1], order[i]) ? 0 : 1);
+        return rank;
+    }
+    const Value &operator[](quint32 i) const { return values_[i]; }
+    size_t size() const { return values_.size(); }
+
+private:
+    std::vector<Value> values_;
+};
+
+} // namespace
+
+void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
+{
+    const int n = rows.rowCount();
+    const size_t m = by.size();
+    // Each value as its class and its rank within the class, class above.
+    std::vector<quint64> words(size_t(n) * m, 0);
+    for (size_t k = 0; k < m; ++k) {
+        const Field *f = by[k];
+        if (!f)
+            continue;
+        const bool localeText = f->kind() == FieldKind::String || f->kind() == FieldKind::Memo;
+        const int i = f->index();
+        // Texts by their distinct value; other values as they come.
+        QHash<QStringView, quint32> textIds;
+        Ranker<QStringView> texts;
+        std::deque<QString> ownedTexts;
+        Ranker<Number> numbers;
+        Ranker<QByteArray> blobs;
+        auto textId = [&](QStringView t) {
+            const auto it = textIds.constFind(t);
+            if (it != textIds.constEnd())
+                return *it;
+            const quint32 id = texts.add(t);
+            textIds.insert(t, id);
+            return id;
+        };
+        for (int r = 0; r < n; ++r) {
+            quint64 &w = words[size_t(r) * m + k];
+            // What the file holds, where the field holds it otherwise.
+            QVariant raw;
+            if (!readAs_.isEmpty()) {
+                const auto row = readAs_.constFind(rows.key(r));
+                if (row != readAs_.constEnd())
+                    raw = row->value(i);
+            }
+            if (raw.isNull()) {
+                if (rows.isNull(r, i))
+                    continue; // NullClass, rank 0
+                const QStringView text = rows.text(r, i);
+                if (!text.isNull()) {
+                    w = (quint64(TextClass) << 32) | textId(text);
+                    continue;
+                }
+                raw = storedForm(rows.value(r, i));
+            }
+            switch (raw.metaType().id()) {
+            case QMetaType::LongLong:
+                w = (quint64(NumberClass) << 32) | numbers.add({true, raw.toLongLong(), 0});
+                break;
+            case QMetaType::Double:
+                w = (quint64(NumberClass) << 32) | numbers.add({false, 0, raw.toDouble()});
+                break;
+            case QMetaType::QByteArray: w = (quint64(BlobClass) << 32) | blobs.add(raw.toByteArray()); break;
+            default:
+                ownedTexts.push_back(raw.toString());
+                w = (quint64(TextClass) << 32) | textId(ownedTexts.back());
+            }
+        }
+        std::vector<quint32> textRanks, numberRanks, blobRanks;
+        if (localeText) {
+            // A sort key per distinct text, made once.
+            const QCollator &collator = connection()->collator(sortLocale_ ? &*sortLocale_ : nullptr);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(texts.size());
+            for (quint32 t = 0; t < texts.size(); ++t)
+                keys.push_back(collator.sortKey(texts[t].toString()));
+            textRanks = texts.ranks([&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; },
+                                    [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) == 0; });
+        } else {
+            textRanks = texts.ranks([&](quint32 a, quint32 b) { return compareCodePoints(texts[a], texts[b]) < 0; },
+                                    [&](quint32 a, quint32 b) { return texts[a] == texts[b]; });
+        }
+        numberRanks = numbers.ranks([&](quint32 a, quint32 b) { return compareNumbers(numbers[a], numbers[b]) < 0; },
+                                    [&](quint32 a, quint32 b) { return compareNumbers(numbers[a], numbers[b]) == 0; });
+        blobRanks = blobs.ranks([&](quint32 a, quint32 b) { return blobs[a] < blobs[b]; },
+                                [&](quint32 a, quint32 b) { return blobs[a] == blobs[b]; });
+        for (int r = 0; r < n; ++r) {
+            quint64 &w = words[size_t(r) * m + k];
+            const quint32 id = quint32(w);
+            switch (w >> 32) {
+            case NumberClass: w = (w & ~quint64(0xFFFFFFFF)) | numberRanks[id]; break;
+            case TextClass: w = (w & ~quint64(0xFFFFFFFF)) | textRanks[id]; break;
+            case BlobClass: w = (w & ~quint64(0xFFFFFFFF)) | blobRanks[id]; break;
+            default: break;
+            }
+        }
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = r;
+    // Equal values stay in rowid order, as the rows were read.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::lexicographical_compare(words.begin() + ptrdiff_t(size_t(a) * m),
+                                            words.begin() + ptrdiff_t(size_t(a + 1) * m),
+                                            words.begin() + ptrdiff_t(size_t(b) * m),
+                                            words.begin() + ptrdiff_t(size_t(b + 1) * m));
+    });
+    rows.reorder(order);
 }
 
 void Table::write(const QString &sql, const QVariantList &params, bool mustChange)

@@ -66,6 +66,10 @@ private:
     // What the file held for a field of the row old when it was read.
     QVariant readValue(const Record &old, int fieldIndex, const QVariant &key) const;
     [[noreturn]] void cannotOpen(const QString &cause) const;
+    // Orders rows read in rowid order by the index fields `by` (null for a
+    // field the table lacks), as an ORDER BY of them would: NULL first, then
+    // numbers, texts (in the locale's order for text fields) and blobs.
+    void sortRows(RowStore &rows, const std::vector<const Field *> &by);
     // Whether a store or delete compares the field with the value read.
     bool checkedOnWrite(int fieldIndex, bool changed) const;
     QString checkOf(int fieldIndex) const;

@@ -88,6 +88,8 @@ private slots:
     void calculatedFieldsFollowEdits();
     void indexOrderPlacesStoredRow();
     void indexOrderFollowsTheUsersLocale();
+    void indexOrderIsTheCollationsOrder_data();
+    void indexOrderIsTheCollationsOrder();
     void displayFormatsOfEveryNumericKind_data();
     void displayFormatsOfEveryNumericKind();
     void aggregateQueriesShowNothingForNull();
@@ -592,6 +594,51 @@ void TestDataSet::indexOrderFollowsTheUsersLocale()
     sqlite3_close(plain);
 }
 
+void TestDataSet::indexOrderIsTheCollationsOrder_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("orderBy"); // the same order in SQL; %1 the collation
+    QTest::newRow("name") << "Name" << "Name COLLATE %1";
+    QTest::newRow("name, then weight") << "Name;W" << "Name COLLATE %1, W";
+    QTest::newRow("weight, then name") << "W;Name" << "W, Name COLLATE %1";
+}
+
+// Whatever a column holds (NULLs, numbers, texts in any case and form,
+// blobs, many repeats), the rows come in the order SQLite gives them with
+// the locale's collation, equal values in rowid order.
+void TestDataSet::indexOrderIsTheCollationsOrder()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, orderBy);
+    testsupport::TempDb db(QStringLiteral(
+        "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, W REAL);"
+        "INSERT INTO p(Name, W) VALUES ('ёж', 1), ('Еж', 2), ('еж', 2), ('ЕЖ', NULL), (NULL, 3), ('', 1),"
+        " (5, 2), (2.5, 2), (x'00', 1), ('10', 1), (3, 1), (3.0, 2), ('Zed', 1), ('zed', 1), ('Юрьев', 2.5),"
+        " ('Ёлкин П.', 1), ('Елкин П.', 1), ('ё', 1), ('е', 1), (' ', 1), ('-', 1), ('Ё', 9007199254740993);"
+        // Many repeats, beyond the few rows a store keeps apart.
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+        " INSERT INTO p(Name, W) SELECT CASE i % 5 WHEN 0 THEN 'Петров' WHEN 1 THEN 'петров' WHEN 2 THEN 'Пётр'"
+        " WHEN 3 THEN 'Абрамов' ELSE NULL END, (i * 7) % 11 FROM n;"));
+    Connection conn(db.path());
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    Table t(&conn, QStringLiteral("p"));
+    t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
+    t.addField(QStringLiteral("Name"), FieldKind::String, 40);
+    t.addField(QStringLiteral("W"), FieldKind::Float);
+    t.setIndexFieldNames(fields);
+    t.setSortLocale(ru);
+    t.open();
+    QStringList shown;
+    for (int r = 0; r < t.rowCount(); ++r)
+        shown << t.rowValue(r, 0).toString();
+    QStringList expected;
+    for (const Row &r : conn.select(QStringLiteral("SELECT Num FROM p ORDER BY %1, Num")
+                                        .arg(orderBy.arg(conn.collationFor(ru))))
+                            .rows)
+        expected << r[0].toString();
+    QCOMPARE(shown, expected);
+}
+
 void TestDataSet::displayFormatsOfEveryNumericKind_data()
 {
     QTest::addColumn<int>("kind");
@@ -745,6 +792,12 @@ void TestDataSet::storedValuesReadExactly_data()
     QTest::newRow("negative decimal") << kind(FieldKind::Decimal) << "-0.00005" << QVariant(-0.0001);
     QTest::newRow("integer beyond a double") << kind(FieldKind::Integer) << "9007199254740993"
                                              << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("infinity") << kind(FieldKind::Float) << "9e999" << QVariant(qInf());
+    QTest::newRow("negative zero") << kind(FieldKind::Float) << "-0.0" << QVariant(-0.0);
+    QTest::newRow("lowest small integer") << kind(FieldKind::Integer) << "-140737488355328"
+                                          << QVariant(qlonglong(-140737488355328LL));
+    QTest::newRow("integer just beyond") << kind(FieldKind::Integer) << "-140737488355329"
+                                         << QVariant(qlonglong(-140737488355329LL));
     QTest::newRow("NULL number") << kind(FieldKind::Float) << "NULL" << QVariant();
     QTest::newRow("NULL text") << kind(FieldKind::Memo) << "NULL" << QVariant();
     QTest::newRow("empty text is no NULL") << kind(FieldKind::String) << "''" << QVariant(QStringLiteral(""));
@@ -762,6 +815,12 @@ void TestDataSet::storedValuesReadExactly_data()
                                 << QVariant(wallClock(QDate(2024, 3, 1), QTime(0, 0)));
     QTest::newRow("milliseconds") << kind(FieldKind::DateTime) << "'2024-03-01T08:30:00.25'"
                                   << QVariant(wallClock(QDate(2024, 3, 1), QTime(8, 30, 0, 250)));
+    QTest::newRow("first day") << kind(FieldKind::DateTime) << "'0001-01-01 00:00:00'"
+                               << QVariant(wallClock(QDate(1, 1, 1), QTime(0, 0)));
+    QTest::newRow("last second") << kind(FieldKind::DateTime) << "'9999-12-31 23:59:59'"
+                                 << QVariant(wallClock(QDate(9999, 12, 31), QTime(23, 59, 59)));
+    QTest::newRow("text of a block's length") << kind(FieldKind::Memo) << "replace(hex(zeroblob(2048)), '0', 'ы')"
+                                              << QVariant(QString(4096, QChar(u'ы')));
     QTest::newRow("time of day alone") << kind(FieldKind::DateTime) << "'08:15'"
                                        << QVariant(wallClock(QDate(1899, 12, 30), QTime(8, 15)));
     QTest::newRow("no date") << kind(FieldKind::DateTime) << "'2024-02-30 08:00:00'"
