@@ -245,12 +245,15 @@ QLineEdit *installHeaderFilter(DbGrid *grid, int column)
     auto *menu = new QMenu(button);
     auto *edit = new QLineEdit;
     edit->setObjectName(QStringLiteral("%1Filter").arg(grid->objectName()));
-    edit->setClearButtonEnabled(true);
     edit->setMinimumWidth(140);
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(edit);
     menu->addAction(action);
-    QObject::connect(menu, &QMenu::aboutToShow, edit, [edit] { edit->setFocus(); });
+    QObject::connect(menu, &QMenu::aboutToShow, edit, [edit] {
+        // Its picture is loaded when the filter is first used, not at start-up.
+        edit->setClearButtonEnabled(true);
+        edit->setFocus();
+    });
     QObject::connect(button, &QToolButton::clicked, button, [button, menu] {
         menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     });

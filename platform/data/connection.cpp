@@ -301,6 +301,12 @@ Connection::~Connection() { closeDb(); }
 
 void Connection::closeDb() noexcept
 {
+    for (RowReader *r : readers_) {
+        sqlite3_finalize(r->cursor_.st_);
+        r->cursor_.st_ = nullptr;
+        r->connection_ = nullptr;
+    }
+    readers_.clear();
     for (sqlite3_stmt *st : std::as_const(cache_))
         sqlite3_finalize(st);
     cache_.clear();
@@ -458,7 +464,63 @@ qint64 Connection::execute(const QString &sql, const QVariantList &params)
 
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
-void Connection::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
+void Connection::begin()
+{
+    const auto hooks = beforeWrite_; // a hook may remove itself
+    for (const auto &h : hooks)
+        h.second();
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Connection::addBeforeWrite(const void *owner, std::function<void()> f)
+{
+    removeBeforeWrite(owner);
+    beforeWrite_.emplace_back(owner, std::move(f));
+}
+
+void Connection::removeBeforeWrite(const void *owner)
+{
+    std::erase_if(beforeWrite_, [owner](const auto &h) { return h.first == owner; });
+}
+
+std::unique_ptr<RowReader> Connection::read(const QString &sql, const QVariantList &params)
+{
+    // A statement of its own: the cached ones are reset after each use.
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+        != SQLITE_OK)
+        fail(sql);
+    if (!st)
+        throw DatabaseError(QStringLiteral("Command text does not return a result set"));
+    std::unique_ptr<RowReader> reader(new RowReader(this, st));
+    readers_.push_back(reader.get());
+    bind(st, params);
+    return reader;
+}
+
+RowReader::~RowReader()
+{
+    if (!connection_)
+        return;
+    sqlite3_finalize(cursor_.st_);
+    std::erase(connection_->readers_, this);
+}
+
+bool RowReader::next()
+{
+    if (done_ || !connection_)
+        return false;
+    const int rc = sqlite3_step(cursor_.st_);
+    if (rc == SQLITE_ROW)
+        return true;
+    done_ = true;
+    // Done: the statement lets go of the file's state it held.
+    sqlite3_reset(cursor_.st_);
+    if (rc != SQLITE_DONE)
+        connection_->fail(QString());
+    return false;
+}
 void Connection::commit() { execute(QStringLiteral("COMMIT")); }
 
 void Connection::rollback() noexcept

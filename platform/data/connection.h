@@ -74,8 +74,32 @@ public:
 
 private:
     friend class Connection;
+    friend class RowReader;
     explicit Cursor(sqlite3_stmt *st) : st_(st) {}
     sqlite3_stmt *st_;
+};
+
+class Connection;
+
+// A statement whose rows are read a few at a time, for as long as it
+// lives: while it does, every other statement of the connection reads the
+// file as it was at its first row.
+class RowReader {
+public:
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+    // The next row, into cursor(); false at the end (or once the connection
+    // has closed). Throws DatabaseError.
+    bool next();
+    const Cursor &cursor() const { return cursor_; }
+
+private:
+    friend class Connection;
+    RowReader(Connection *connection, sqlite3_stmt *st) : connection_(connection), cursor_(st) {}
+    Connection *connection_;
+    Cursor cursor_;
+    bool done_ = false;
 };
 
 class Connection {
@@ -97,6 +121,14 @@ public:
     void selectEach(const QString &sql, const QVariantList &params,
                     const std::function<void(const QStringList &names, const QStringList &declTypes)> &columns,
                     const std::function<void(const Cursor &)> &row);
+    // The rows of a statement, to be read as they are wanted.
+    std::unique_ptr<RowReader> read(const QString &sql, const QVariantList &params = {});
+    // Called before every write transaction begins, by `owner`, until
+    // removed: a reader that still holds the file at an earlier state
+    // finishes first.
+    void addBeforeWrite(const void *owner, std::function<void()> f);
+    void removeBeforeWrite(const void *owner);
+
     // Runs a statement that returns no rows; returns the number of changed rows.
     qint64 execute(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertRowId() const;
@@ -123,6 +155,7 @@ public:
     const QCollator &collator(const QLocale *locale = nullptr);
 
 private:
+    friend class RowReader;
     sqlite3_stmt *prepare(const QString &sql);
     void bind(sqlite3_stmt *st, const QVariantList &params);
     [[noreturn]] void fail(const QString &what) const;
@@ -133,6 +166,8 @@ private:
     QHash<QString, sqlite3_stmt *> cache_;
     std::unique_ptr<QCollator> collator_;
     std::map<QString, std::unique_ptr<QCollator>> localeCollators_; // by collation name
+    std::vector<RowReader *> readers_;
+    std::vector<std::pair<const void *, std::function<void()>>> beforeWrite_;
 };
 
 } // namespace platform::data

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,7 @@ DataSet::DataSet(Connection *connection, QObject *parent) : QObject(parent), con
 
 DataSet::~DataSet()
 {
+    later_.reset();
     for (DataSet *l : leaders_)
         l->followers_.erase(std::remove(l->followers_.begin(), l->followers_.end(), this),
                             l->followers_.end());
@@ -119,11 +121,11 @@ bool DataSet::hasCalcFields() const
     return false;
 }
 
-void DataSet::calcRows(RowStore &rows)
+void DataSet::calcRows(RowStore &rows, int from)
 {
     if (!hasCalcFields())
         return;
-    for (int r = 0; r < rows.rowCount(); ++r) {
+    for (int r = from; r < rows.rowCount(); ++r) {
         Record rec = rows.record(r);
         calcRecord(rec);
         rows.setRecord(r, rec);
@@ -132,11 +134,84 @@ void DataSet::calcRows(RowStore &rows)
 
 void DataSet::fetchRows(RowStore &rows)
 {
+    dropLaterRows();
     rows.reset(fieldCount());
-    fetch(rows);
+    std::unique_ptr<LaterRows> later = fetchFirst(rows);
     if (rows.columnCount() != fieldCount()) // the fetch made the fields
         error(QStringLiteral("Fields changed while the rows were read"));
     calcRows(rows);
+    if (later) {
+        later_ = std::move(later);
+        laterTotal_ = std::max(later_->total(), rows.rowCount());
+        readMoreLater();
+    }
+}
+
+void DataSet::readRowsUpTo(int n) const
+{
+    if (!later_ || rows_.rowCount() >= n)
+        return;
+    auto *self = const_cast<DataSet *>(this);
+    const int before = rows_.rowCount();
+    bool done = false;
+    try {
+        done = later_->read(self->rows_, n, 0);
+    } catch (...) {
+        // What was read stays; the rest cannot be.
+        self->doneReading();
+        throw;
+    }
+    self->calcRows(self->rows_, before);
+    if (done)
+        self->doneReading();
+}
+
+void DataSet::readMoreLater()
+{
+    if (readingScheduled_ || !later_)
+        return;
+    readingScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readingScheduled_ = false;
+        if (!later_)
+            return;
+        // A little at a time: timers and input keep their pace meanwhile.
+        constexpr int kSliceUs = 500;
+        const int before = rows_.rowCount();
+        bool done = false;
+        try {
+            done = later_->read(rows_, std::numeric_limits<int>::max(), kSliceUs);
+        } catch (...) {
+            doneReading();
+            throw;
+        }
+        calcRows(rows_, before);
+        if (done)
+            doneReading();
+        else
+            readMoreLater();
+    });
+}
+
+void DataSet::doneReading()
+{
+    later_.reset();
+    if (rows_.rowCount() == laterTotal_)
+        return;
+    // Fewer rows than counted (the rest could not be read): the set shows
+    // those it has.
+    laterTotal_ = 0;
+    if (cur_ >= rows_.rowCount())
+        cur_ = rows_.rowCount() - 1;
+    eof_ = eof_ || rows_.isEmpty();
+    emit rowsReset();
+    emit recordChanged();
+}
+
+void DataSet::dropLaterRows()
+{
+    later_.reset();
+    laterTotal_ = 0;
 }
 
 void DataSet::calcRecord(Record &rec)
@@ -166,7 +241,7 @@ void DataSet::calcRecord(Record &rec)
 
 void DataSet::updateBofEof()
 {
-    if (rows_.isEmpty()) {
+    if (rowCount() == 0) {
         bof_ = eof_ = true;
     }
 }
@@ -188,9 +263,9 @@ void DataSet::open()
         rows_.reset(fieldCount());
         throw;
     }
-    cur_ = rows_.isEmpty() ? -1 : 0;
+    cur_ = rowCount() == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = rows_.isEmpty();
+    eof_ = rowCount() == 0;
     modified_ = false;
     setState(DataSetState::Browse);
     emit activeChanged();
@@ -211,6 +286,7 @@ void DataSet::close()
         beforeClose(*this);
     // What follows this data set stores its own pending change first.
     notifyFollowersLeaving();
+    dropLaterRows();
     rows_.reset(fieldCount());
     buffer_.clear();
     cur_ = -1;
@@ -239,15 +315,25 @@ void DataSet::reopenRows()
 
 void DataSet::loadRows(const QVariant &keepKey, int keepRow)
 {
+    // The rows shown until the new ones are read: should reading fail,
+    // they stay.
     RowStore rows;
-    fetchRows(rows);
+    std::unique_ptr<LaterRows> oldLater = std::move(later_);
+    const int oldTotal = laterTotal_;
+    try {
+        fetchRows(rows);
+    } catch (...) {
+        later_ = std::move(oldLater);
+        laterTotal_ = oldTotal;
+        throw;
+    }
+    oldLater.reset();
     rows_ = std::move(rows);
-    int row = keepKey.isNull() ? -1 : rows_.findKey(keepKey.toLongLong());
-    if (row < 0 && !rows_.isEmpty())
-        row = std::clamp(keepRow, 0, rowCount() - 1);
-    cur_ = rows_.isEmpty() ? -1 : row;
+    const int row = keepKey.isNull() ? -1 : findKey(keepKey.toLongLong());
+    cur_ = rowCount() == 0 ? -1 : row >= 0 ? row : std::clamp(keepRow, 0, rowCount() - 1);
+    readRowsUpTo(cur_ + 1);
     bof_ = cur_ <= 0;
-    eof_ = rows_.isEmpty();
+    eof_ = rowCount() == 0;
     emit rowsReset();
     notifyFollowersChanged();
     emit recordChanged();
@@ -313,8 +399,8 @@ void DataSet::first()
     checkActive();
     leaveRow();
     bof_ = true;
-    eof_ = rows_.isEmpty();
-    if (!rows_.isEmpty())
+    eof_ = rowCount() == 0;
+    if (rowCount() > 0)
         changeCurrent(0);
 }
 
@@ -322,9 +408,10 @@ void DataSet::last()
 {
     checkActive();
     leaveRow();
+    readAllRows();
     eof_ = true;
-    bof_ = rows_.isEmpty();
-    if (!rows_.isEmpty())
+    bof_ = rowCount() == 0;
+    if (rowCount() > 0)
         changeCurrent(rowCount() - 1);
 }
 
@@ -335,11 +422,12 @@ void DataSet::moveBy(int distance)
 {
     checkActive();
     leaveRow();
-    if (rows_.isEmpty()) {
+    if (rowCount() == 0) {
         bof_ = eof_ = true;
         return;
     }
     const int target = cur_ + distance;
+    readRowsUpTo(std::clamp(target, 0, rowCount() - 1) + 1);
     bof_ = target < 0;
     eof_ = target >= rowCount();
     changeCurrent(std::clamp(target, 0, rowCount() - 1));
@@ -350,6 +438,7 @@ void DataSet::moveTo(int row)
     checkActive();
     if (row == cur_)
         return;
+    readRowsUpTo(row + 1);
     const qint64 targetKey = (row >= 0 && row < rowCount()) ? rows_.key(row) : RowStore::kNoKey;
     const bool dropsInsert = state_ == DataSetState::Insert && !modified_;
     const int before = cur_;
@@ -357,17 +446,18 @@ void DataSet::moveTo(int row)
     int target = row;
     if (targetKey != RowStore::kNoKey) {
         // Storing the row left may have moved the rows: find the one asked for.
-        if (target >= rowCount() || rows_.key(target) != targetKey) {
-            const int found = rows_.findKey(targetKey);
+        if (target >= rows_.rowCount() || rows_.key(target) != targetKey) {
+            const int found = findKey(targetKey);
             if (found >= 0)
                 target = found;
         }
     } else if (dropsInsert && row > before) {
         target = row - 1;
     }
-    if (rows_.isEmpty())
+    if (rowCount() == 0)
         return;
     target = std::clamp(target, 0, rowCount() - 1);
+    readRowsUpTo(target + 1);
     bof_ = target == 0;
     eof_ = false;
     changeCurrent(target);
@@ -377,6 +467,8 @@ void DataSet::moveTo(int row)
 
 void DataSet::startInsert(int at)
 {
+    // A row among them: every row is read first.
+    readAllRows();
     Record rec(fieldCount());
     initNewRecord(rec);
     rowBeforeInsert_ = cur_;
@@ -430,7 +522,7 @@ void DataSet::edit()
         return;
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
-    if (rows_.isEmpty()) {
+    if (rowCount() == 0) {
         insert();
         return;
     }
@@ -477,6 +569,7 @@ QVariant DataSet::rowValue(int row, int fieldIndex) const
         return {};
     if (row == cur_ && isEditing())
         return buffer_[fieldIndex];
+    readRowsUpTo(row + 1);
     return rows_.value(row, fieldIndex);
 }
 
@@ -489,12 +582,27 @@ QStringView DataSet::rowText(int row, int fieldIndex) const
         return v.metaType().id() == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
                                                        : QStringView();
     }
+    readRowsUpTo(row + 1);
     return rows_.text(row, fieldIndex);
+}
+
+int DataSet::findKey(qint64 key) const
+{
+    // Among the rows read first; then among the rest, as they are read.
+    int row = rows_.findKey(key);
+    while (row < 0 && later_) {
+        const int from = rows_.rowCount();
+        readRowsUpTo(from + 4096);
+        for (int r = from; r < rows_.rowCount() && row < 0; ++r)
+            if (rows_.key(r) == key)
+                row = r;
+    }
+    return row;
 }
 
 QVariant DataSet::currentKey() const
 {
-    if (cur_ < 0 || cur_ >= rowCount() || rows_.key(cur_) == RowStore::kNoKey)
+    if (cur_ < 0 || cur_ >= rows_.rowCount() || rows_.key(cur_) == RowStore::kNoKey)
         return {};
     return qlonglong(rows_.key(cur_));
 }
@@ -577,13 +685,13 @@ void DataSet::dropInsertedRow()
     buffer_.clear();
     modified_ = false;
     int row = rowBeforeInsert_;
-    if (rows_.isEmpty())
+    if (rowCount() == 0)
         row = -1;
     else
         row = std::clamp(row < 0 ? cur_ : row, 0, rowCount() - 1);
     cur_ = row;
-    eof_ = rows_.isEmpty();
-    bof_ = rows_.isEmpty();
+    eof_ = rowCount() == 0;
+    bof_ = rowCount() == 0;
     setState(DataSetState::Browse);
     emit rowsReset();
     notifyFollowersChanged();
@@ -615,13 +723,14 @@ void DataSet::deleteRecord()
         cancel();
         return;
     }
-    if (rows_.isEmpty())
+    if (rowCount() == 0)
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     notifyFollowersLeaving();
     if (beforeDelete)
         beforeDelete(*this);
+    readAllRows(); // the rows after it move up
     writeDelete(rows_.record(cur_), currentKey());
     if (state_ == DataSetState::Edit) {
         buffer_.clear();
@@ -629,9 +738,9 @@ void DataSet::deleteRecord()
         setState(DataSetState::Browse);
     }
     rows_.removeRow(cur_);
-    cur_ = rows_.isEmpty() ? -1 : std::min(cur_, rowCount() - 1);
-    eof_ = rows_.isEmpty();
-    bof_ = rows_.isEmpty();
+    cur_ = rowCount() == 0 ? -1 : std::min(cur_, rowCount() - 1);
+    eof_ = rowCount() == 0;
+    bof_ = rowCount() == 0;
     emit rowsReset();
     notifyFollowersChanged();
     emit recordChanged();

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -78,8 +79,13 @@ public:
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     bool isEmpty() const { return rowCount() == 0; }
-    // Rows in the snapshot, a row being inserted included.
-    int rowCount() const { return rows_.rowCount(); }
+    // Rows in the snapshot, a row being inserted included (those not read
+    // yet included: see fetchFirst).
+    int rowCount() const { return later_ ? laterTotal_ : rows_.rowCount(); }
+    // Whether some rows of the snapshot are still to be read.
+    bool isReadingRows() const { return later_ != nullptr; }
+    // Reads them now.
+    void readAllRows() const { readRowsUpTo(std::numeric_limits<int>::max()); }
     int recordCount() const { return rowCount(); }
     int currentRow() const { return cur_; } // -1 without a current record
 
@@ -142,6 +148,27 @@ protected:
     // Reads the rows into `rows` (emptied for fieldCount() values a row):
     // values in field order, each row's key its rowid.
     virtual void fetch(RowStore &rows) = 0;
+
+    // The rows of a large snapshot still to be read after fetchFirst.
+    class LaterRows {
+    public:
+        virtual ~LaterRows() = default;
+        // Rows in the whole snapshot.
+        virtual int total() const = 0;
+        // Adds rows to `rows` until it holds `upTo` or all; with budgetUs
+        // > 0, stops after about that many microseconds. True once all
+        // have been read.
+        virtual bool read(RowStore &rows, int upTo, int budgetUs) = 0;
+    };
+    // Like fetch, but may read only the first rows and return the rest to
+    // be read later: the set then shows them all at once, and reads the
+    // rest a little at a time while the program waits for input, or at
+    // once where they are wanted. By default reads all at once.
+    virtual std::unique_ptr<LaterRows> fetchFirst(RowStore &rows)
+    {
+        fetch(rows);
+        return nullptr;
+    }
     // Writes a new row; fills key (and the record's auto-increment values).
     virtual void writeInsert(Record &rec, QVariant &key);
     // Writes a changed row; old is the row as this data set read it, so that
@@ -189,9 +216,17 @@ private:
     void notifyFollowersLeaving();
     void notifyFollowersChanged(Field *field = nullptr);
     void calcRecord(Record &rec);
-    void calcRows(RowStore &rows);
+    void calcRows(RowStore &rows, int from = 0);
     bool hasCalcFields() const;
+    // Fetches the first rows (all, or the first ones and later_).
     void fetchRows(RowStore &rows);
+    // Reads rows not read yet until the store holds `n` (or all).
+    void readRowsUpTo(int n) const;
+    void readMoreLater();
+    void doneReading(); // later_ read to its end or dropped
+    void dropLaterRows();
+    // The row of a key (reading on until it comes); -1 for none.
+    int findKey(qint64 key) const;
     void checkConstraints();
     void setState(DataSetState s);
     void changeCurrent(int row, bool scrolled = true);
@@ -203,7 +238,11 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     quint64 fieldsVersion_ = 1;
     bool declared_ = false;
-    RowStore rows_;
+    mutable RowStore rows_; // read on where later rows are wanted
+    // Rows still to be read: while they are, rows_ holds the first ones.
+    mutable std::unique_ptr<LaterRows> later_;
+    mutable int laterTotal_ = 0;
+    bool readingScheduled_ = false;
     int cur_ = -1;
     bool bof_ = true;
     bool eof_ = true;

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <cmath>
 #include <deque>
@@ -125,46 +126,89 @@ QString Table::selectList() const
     return parts.join(QStringLiteral(", "));
 }
 
-void Table::readRows(RowStore &rows, const QString &sql, const QVariantList &params,
-                     QHash<qlonglong, QHash<int, QVariant>> &readAs) const
+std::vector<const Field *> Table::storedFields() const
 {
     std::vector<const Field *> stored;
     for (int i = 0; i < fieldCount(); ++i)
         if (!field(i)->isCalculated())
             stored.push_back(field(i));
-    connection()->selectEach(sql, params, nullptr, [&](const Cursor &c) {
-        const qint64 key = c.integer(0);
-        const int row = rows.appendRow(key);
-        QHash<int, QVariant> differing;
-        for (size_t k = 0; k < stored.size(); ++k)
-            storeRead(rows, row, stored[k], c, int(k) + 1, false, &differing);
-        if (differing.isEmpty())
-            readAs.remove(key);
-        else
-            readAs.insert(key, differing);
-    });
+    return stored;
 }
 
-QVariant Table::readValue(const Record &old, int fieldIndex, const QVariant &key) const
+void Table::keepRow(RowStore &rows, const Cursor &c, const std::vector<const Field *> &stored,
+                    QHash<qlonglong, QHash<int, QVariant>> &readAs) const
 {
-    const auto row = readAs_.constFind(key.toLongLong());
-    if (row != readAs_.constEnd()) {
-        const auto v = row->constFind(fieldIndex);
-        if (v != row->constEnd())
-            return *v;
-    }
-    return storedForm(old[fieldIndex]);
+    const qint64 key = c.integer(0);
+    const int row = rows.appendRow(key);
+    QHash<int, QVariant> differing;
+    for (size_t k = 0; k < stored.size(); ++k)
+        storeRead(rows, row, stored[k], c, int(k) + 1, false, &differing);
+    if (differing.isEmpty())
+        readAs.remove(key);
+    else
+        readAs.insert(key, differing);
 }
+
+void Table::readRows(RowStore &rows, const QString &sql, const QVariantList &params,
+                     QHash<qlonglong, QHash<int, QVariant>> &readAs) const
+{
+    const std::vector<const Field *> stored = storedFields();
+    connection()->selectEach(sql, params, nullptr, [&](const Cursor &c) { keepRow(rows, c, stored, readAs); });
+}
+
+// The rows of a large table after the first ones, read from the statement
+// that read those, so that all come from the file as it was then. A write
+// through the connection reads them all first.
+class Table::Later : public DataSet::LaterRows {
+public:
+    Later(Table *table, std::unique_ptr<RowReader> reader, int total)
+        : table_(table), reader_(std::move(reader)), total_(total), stored_(table->storedFields())
+    {
+        table_->connection()->addBeforeWrite(this, [t = table_] { t->readAllRows(); });
+    }
+    ~Later() override { table_->connection()->removeBeforeWrite(this); }
+    int total() const override { return total_; }
+    bool read(RowStore &rows, int upTo, int budgetUs) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (rows.rowCount() < upTo) {
+            // The clock is asked every few rows.
+            for (int k = 0; k < 32 && rows.rowCount() < upTo; ++k) {
+                if (!reader_->next())
+                    return true;
+                table_->keepRow(rows, reader_->cursor(), stored_, table_->readAs_);
+            }
+            if (budgetUs > 0 && clock.nsecsElapsed() >= qint64(budgetUs) * 1000)
+                return false;
+        }
+        return false;
+    }
+
+private:
+    Table *table_;
+    std::unique_ptr<RowReader> reader_;
+    int total_;
+    std::vector<const Field *> stored_;
+};
 
 void Table::fetch(RowStore &rows)
 {
+    std::unique_ptr<LaterRows> later = fetchFirst(rows);
+    if (later)
+        later->read(rows, std::numeric_limits<int>::max(), 0);
+}
+
+std::unique_ptr<DataSet::LaterRows> Table::fetchFirst(RowStore &rows)
+{
     ensureFields();
     rows.reset(fieldCount());
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(selectList(), q(tableName_));
+    const QString from = QStringLiteral(" FROM %1").arg(q(tableName_));
+    QString where;
     QVariantList params;
     QStringList order;
     if (master_) {
-        sql += QStringLiteral(" WHERE %1 = ?").arg(q(indexField_));
+        where = QStringLiteral(" WHERE %1 = ?").arg(q(indexField_));
         shownMasterValue_ = masterValue();
         params << shownMasterValue_;
         order << q(indexField_);
@@ -184,10 +228,28 @@ void Table::fetch(RowStore &rows)
     if (localeOrder)
         order.resize(master_ ? 1 : 0);
     order << QStringLiteral("rowid");
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT rowid, %1").arg(selectList()) + from + where
+        + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    // Rows in the order SQLite gives come at once, the rest later: as many
+    // as the first screens show, and the count of all.
+    constexpr int kFirstRows = 1000;
     QHash<qlonglong, QHash<int, QVariant>> readAs;
+    std::unique_ptr<RowReader> reader;
+    int total = 0;
     try {
-        readRows(rows, sql, params, readAs);
+        if (localeOrder) {
+            readRows(rows, sql, params, readAs);
+        } else {
+            reader = connection()->read(sql, params);
+            const std::vector<const Field *> stored = storedFields();
+            while (rows.rowCount() < kFirstRows && reader->next())
+                keepRow(rows, reader->cursor(), stored, readAs);
+            if (rows.rowCount() == kFirstRows) // the statement still holds the file as it read it
+                total = int(connection()->select(QStringLiteral("SELECT count(*)") + from + where, params)
+                                .rows.front()
+                                .front()
+                                .toLongLong());
+        }
     } catch (const DatabaseError &e) {
         // The open's read is the first to reach the table's own pages (the
         // schema alone was read before): a damaged one is reported with the
@@ -199,6 +261,9 @@ void Table::fetch(RowStore &rows)
     readAs_ = std::move(readAs);
     if (localeOrder)
         sortRows(rows, by);
+    if (total <= rows.rowCount())
+        return nullptr;
+    return std::make_unique<Later>(this, std::move(reader), total);
 }
 
 namespace {
@@ -368,6 +433,17 @@ void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
                                             words.begin() + ptrdiff_t(size_t(b + 1) * m));
     });
     rows.reorder(order);
+}
+
+QVariant Table::readValue(const Record &old, int fieldIndex, const QVariant &key) const
+{
+    const auto row = readAs_.constFind(key.toLongLong());
+    if (row != readAs_.constEnd()) {
+        const auto v = row->constFind(fieldIndex);
+        if (v != row->constEnd())
+            return *v;
+    }
+    return storedForm(old[fieldIndex]);
 }
 
 void Table::write(const QString &sql, const QVariantList &params, bool mustChange)

@@ -35,6 +35,9 @@ protected:
     // store.
     void prepareOpen() override;
     void fetch(RowStore &rows) override;
+    // Rows in an order SQLite gives: the first thousand at once, the rest
+    // later (see DataSet::fetchFirst), from the same state of the file.
+    std::unique_ptr<LaterRows> fetchFirst(RowStore &rows) override;
     void writeInsert(Record &rec, QVariant &key) override;
     // Writes the changed fields only, and only while the stored row still
     // holds the values read for them; a delete, while it holds every value
@@ -58,8 +61,13 @@ private:
     QStringList storedColumns() const;
     void ensureFields();
     QString selectList() const;
-    // Runs a SELECT of the rowid and the stored columns and keeps its rows,
-    // noting in readAs the values that their fields show otherwise.
+    class Later;
+    std::vector<const Field *> storedFields() const;
+    // Keeps the row at hand (rowid, then the stored fields' columns), noting
+    // in readAs the values that their fields show otherwise.
+    void keepRow(RowStore &rows, const Cursor &c, const std::vector<const Field *> &stored,
+                 QHash<qlonglong, QHash<int, QVariant>> &readAs) const;
+    // Runs a SELECT of the rowid and the stored columns and keeps its rows.
     void readRows(RowStore &rows, const QString &sql, const QVariantList &params,
                   QHash<qlonglong, QHash<int, QVariant>> &readAs) const;
 

@@ -88,6 +88,7 @@ private slots:
     void calculatedFieldsFollowEdits();
     void indexOrderPlacesStoredRow();
     void indexOrderFollowsTheUsersLocale();
+    void largeTableReadsItsRowsInParts();
     void indexOrderIsTheCollationsOrder_data();
     void indexOrderIsTheCollationsOrder();
     void displayFormatsOfEveryNumericKind_data();
@@ -592,6 +593,67 @@ void TestDataSet::indexOrderFollowsTheUsersLocale()
                           nullptr),
              SQLITE_OK);
     sqlite3_close(plain);
+}
+
+// A large table shows all its rows at once and reads those after the first
+// ones while the program waits, or at once where they are wanted; all of
+// them as the file was when it was opened, and a write through the
+// connection finds them read.
+void TestDataSet::largeTableReadsItsRowsInParts()
+{
+    testsupport::TempDb db(QStringLiteral(
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, W REAL);"
+        "CREATE TABLE q (Id INTEGER PRIMARY KEY, V REAL);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+        " INSERT INTO p(Name, W) SELECT 'n' || i, i / 4.0 FROM n;"));
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("p"));
+    t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
+    Field *name = t.addField(QStringLiteral("Name"), FieldKind::String, 20);
+    Field *w = t.addField(QStringLiteral("W"), FieldKind::Float);
+    t.open();
+    QVERIFY(t.isReadingRows());
+    QCOMPARE(t.rowCount(), 5000);
+    // Another copy of the program adds a row: not in this snapshot.
+    db.exec(QStringLiteral("INSERT INTO p(Name, W) VALUES ('late', 0)"));
+    QCOMPARE(t.rowValue(4999, name->index()).toString(), QStringLiteral("n5000"));
+    t.moveTo(3000);
+    QCOMPARE(name->asString(), QStringLiteral("n3001"));
+    t.last();
+    QVERIFY(t.eof());
+    QCOMPARE(w->asFloat(), 1250.0);
+    QVERIFY(!t.isReadingRows());
+    QCOMPARE(t.rowCount(), 5000);
+
+    // Read on while the program waits; a refresh stays on its row.
+    t.refresh();
+    QCOMPARE(t.rowCount(), 5001);
+    QCOMPARE(t.currentRow(), 4999);
+    QCOMPARE(name->asString(), QStringLiteral("n5000"));
+    t.close();
+    t.open();
+    QVERIFY(t.isReadingRows());
+    QTRY_VERIFY(!t.isReadingRows());
+    QCOMPARE(t.rowValue(5000, name->index()).toString(), QStringLiteral("late"));
+
+    // A store through the connection while rows are still to be read.
+    t.close();
+    t.open();
+    Table other(&conn, QStringLiteral("q"));
+    other.addField(QStringLiteral("Id"), FieldKind::AutoInc);
+    other.addField(QStringLiteral("V"), FieldKind::Float);
+    other.open();
+    other.append();
+    other.fieldByName(QStringLiteral("V"))->setValue(1.5);
+    QCOMPARE(errorOf([&] { other.post(); }), QString());
+    QVERIFY(!t.isReadingRows());
+    QCOMPARE(t.rowValue(5000, name->index()).toString(), QStringLiteral("late"));
+    t.moveTo(10);
+    t.edit();
+    w->setValue(-1.0);
+    QCOMPARE(errorOf([&] { t.post(); }), QString());
+    QCOMPARE(conn.select(QStringLiteral("SELECT W FROM p WHERE Name = 'n11'")).rows[0][0].toDouble(), -1.0);
 }
 
 void TestDataSet::indexOrderIsTheCollationsOrder_data()
