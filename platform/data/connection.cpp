@@ -310,6 +310,7 @@ void Connection::closeDb() noexcept
     for (sqlite3_stmt *st : std::as_const(cache_))
         sqlite3_finalize(st);
     cache_.clear();
+    columns_.clear();
     if (db_)
         sqlite3_close(db_);
     db_ = nullptr;
@@ -429,14 +430,27 @@ void Connection::selectEach(const QString &sql, const QVariantList &params,
     Reset reset(st);
     bind(st, params);
     if (columns) {
-        QStringList names, declTypes;
+        // The same statement names the same columns, unless the schema
+        // changed under it: the names are made once, and made again only
+        // when SQLite gives others.
+        Columns &known = columns_[st];
         const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c) {
-            names << QString::fromUtf8(sqlite3_column_name(st, c));
+        bool same = known.raw.size() == 2 * n;
+        for (int c = 0; same && c < n; ++c) {
             const char *decl = sqlite3_column_decltype(st, c);
-            declTypes << (decl ? QString::fromUtf8(decl) : QString());
+            same = known.raw[2 * c] == sqlite3_column_name(st, c) && known.raw[2 * c + 1] == (decl ? decl : "");
         }
-        columns(names, declTypes);
+        if (!same) {
+            known = Columns();
+            for (int c = 0; c < n; ++c) {
+                const char *name = sqlite3_column_name(st, c);
+                const char *decl = sqlite3_column_decltype(st, c);
+                known.raw << QByteArray(name) << QByteArray(decl ? decl : "");
+                known.names << QString::fromUtf8(name);
+                known.declTypes << (decl ? QString::fromUtf8(decl) : QString());
+            }
+        }
+        columns(known.names, known.declTypes);
     }
     const Cursor cursor(st);
     for (;;) {

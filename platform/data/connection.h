@@ -164,6 +164,12 @@ private:
     QString fileName_;
     sqlite3 *db_ = nullptr;
     QHash<QString, sqlite3_stmt *> cache_;
+    struct Columns {
+        QList<QByteArray> raw; // name and declared type of each, as SQLite gives them
+        QStringList names;
+        QStringList declTypes;
+    };
+    QHash<sqlite3_stmt *, Columns> columns_; // of the cached statements
     std::unique_ptr<QCollator> collator_;
     std::map<QString, std::unique_ptr<QCollator>> localeCollators_; // by collation name
     std::vector<RowReader *> readers_;

@@ -101,8 +101,13 @@ void Query::fetch(RowStore &rows)
     connection()->selectEach(
         engineSql_, values,
         [&](const QStringList &engineNames, const QStringList &types) {
-            for (int c = 0; c < engineNames.size(); ++c)
-                names << columnName(engineNames[c], c);
+            if (engineNames != engineNames_) {
+                engineNames_ = engineNames;
+                names_.clear();
+                for (int c = 0; c < engineNames.size(); ++c)
+                    names_ << columnName(engineNames[c], c);
+            }
+            names = names_;
             declTypes = types;
             direct = hasDeclaredFields() || sameFields(names);
             if (direct)

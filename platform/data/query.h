@@ -40,6 +40,7 @@ private:
     // Whether the fields are the columns `names`, in order.
     bool sameFields(const QStringList &names) const;
 
+    QStringList engineNames_, names_; // of the last run: columns as SQLite and as the fields name them
     std::vector<int> colOf_;
     QStringList mappedNames_;
     quint64 mappedVersion_ = 0;
