@@ -29,13 +29,19 @@ Decimal toDecimal(double value, int significant)
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
                                    std::chars_format::scientific, significant - 1);
     // "d.ddddde+XX" or "de+XX" (one digit).
-    const std::string text(buf, res.ptr);
-    const auto ePos = text.find('e');
     Decimal d;
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (text[i] != '.')
-            d.digits.push_back(text[i]);
-    d.pointPos = std::stoi(text.substr(ePos + 1)) + 1;
+    const char *p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits.push_back(*p);
+    int sign = 1, exponent = 0;
+    if (p < res.ptr)
+        ++p; // 'e'
+    if (p < res.ptr && (*p == '-' || *p == '+'))
+        sign = *p++ == '-' ? -1 : 1;
+    for (; p < res.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    d.pointPos = sign * exponent + 1;
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
     return d;
@@ -201,36 +207,48 @@ QString formatGeneral(double value, const QLocale &loc)
     const Decimal d = toDecimal(value, 15);
     const QString sep = loc.decimalPoint();
     const int n = int(d.digits.size());
-    QString out;
+    // Written into a buffer, made a string once: read-outs show many of these.
+    char16_t out[64];
+    int k = 0;
+    auto put = [&](char16_t c) { out[k++] = c; };
+    auto putDigits = [&](int from, int count) {
+        for (int i = 0; i < count; ++i)
+            put(char16_t(d.digits[size_t(from + i)]));
+    };
+    auto putSep = [&] {
+        for (QChar c : sep)
+            put(c.unicode());
+    };
     if (value < 0)
-        out += QLatin1Char('-');
+        put(u'-');
 
     // Fixed notation for 0.0001 <= |rounded| < 1e15, i.e. pointPos in [-3, 15].
     if (d.pointPos >= -3 && d.pointPos <= 15) {
         if (d.pointPos <= 0) {
-            out += QLatin1Char('0');
-            out += sep;
-            out += QString(-d.pointPos, QLatin1Char('0'));
-            out += QString::fromLatin1(d.digits.data(), n);
+            put(u'0');
+            putSep();
+            for (int i = 0; i < -d.pointPos; ++i)
+                put(u'0');
+            putDigits(0, n);
         } else if (n <= d.pointPos) {
-            out += QString::fromLatin1(d.digits.data(), n);
-            out += QString(d.pointPos - n, QLatin1Char('0'));
+            putDigits(0, n);
+            for (int i = n; i < d.pointPos; ++i)
+                put(u'0');
         } else {
-            out += QString::fromLatin1(d.digits.data(), d.pointPos);
-            out += sep;
-            out += QString::fromLatin1(d.digits.data() + d.pointPos, n - d.pointPos);
+            putDigits(0, d.pointPos);
+            putSep();
+            putDigits(d.pointPos, n - d.pointPos);
         }
-        return out;
+        return QString(reinterpret_cast<const QChar *>(out), k);
     }
 
-    out += QLatin1Char(d.digits[0]);
+    putDigits(0, 1);
     if (n > 1) {
-        out += sep;
-        out += QString::fromLatin1(d.digits.data() + 1, n - 1);
+        putSep();
+        putDigits(1, n - 1);
     }
-    out += QLatin1Char('E');
-    out += QString::number(d.pointPos - 1);
-    return out;
+    put(u'E');
+    return QString(reinterpret_cast<const QChar *>(out), k) + QString::number(d.pointPos - 1);
 }
 
 bool tryParseNumber(const QString &text, double *out, const QLocale &loc)

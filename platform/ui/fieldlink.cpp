@@ -25,10 +25,9 @@ void FieldLink::setDataSource(DataSource *source)
         disconnect(source_, nullptr, this, nullptr);
     source_ = source;
     if (source_) {
-        const auto record = [this] { emit changed(Change::Record, nullptr); };
-        connect(source_, &DataSource::activeChanged, this, record);
-        connect(source_, &DataSource::rowsReset, this, record);
-        connect(source_, &DataSource::recordChanged, this, record);
+        // Opening, closing and replacing rows end with the record changed:
+        // one refresh for each of them.
+        connect(source_, &DataSource::recordChanged, this, [this] { emit changed(Change::Record, nullptr); });
         connect(source_, &DataSource::stateChanged, this, [this] { emit changed(Change::State, nullptr); });
         connect(source_, &DataSource::fieldChanged, this, [this](Field *f) { emit changed(Change::Field, f); });
         connect(source_, &DataSource::dataSetChanged, this, &FieldLink::dataSetSwapped);
@@ -68,6 +67,7 @@ void FieldLink::setFieldName(const QString &name)
     if (name_ == name)
         return;
     name_ = name;
+    foundIn_ = nullptr;
     emit changed(Change::Record, nullptr);
 }
 
@@ -76,7 +76,13 @@ Field *FieldLink::field() const
     DataSet *ds = dataSet();
     if (!ds || !ds->isActive() || name_.isEmpty())
         return nullptr;
-    return ds->findField(name_);
+    // Looked up by name once, and again only when the fields were replaced.
+    if (ds != foundIn_ || ds->fieldsVersion() != foundVersion_) {
+        found_ = ds->findField(name_);
+        foundIn_ = ds;
+        foundVersion_ = ds->fieldsVersion();
+    }
+    return found_;
 }
 
 bool FieldLink::hasRecord() const

@@ -1,7 +1,8 @@
 #pragma once
 // The tie between a data-aware control and one field of a data source.
-// The field is looked up by name whenever it is asked for: a query builds
-// its fields when it opens, so a Field* kept across a reopen could dangle.
+// The field is looked up by name, again whenever the data set has replaced
+// its fields (a query may build new ones when it opens): a Field* kept
+// across that could dangle.
 
 #include "platform/data/dataset.h" // datasource.h needs the complete DataSet
 #include "platform/data/datasource.h"
@@ -64,6 +65,9 @@ private:
     QString name_;
     std::function<void()> updater_;
     QPointer<platform::data::DataSet> updaterOn_;
+    mutable QPointer<platform::data::DataSet> foundIn_;
+    mutable quint64 foundVersion_ = 0;
+    mutable platform::data::Field *found_ = nullptr;
 };
 
 } // namespace platform::ui

@@ -133,13 +133,16 @@ void LedLabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    // The size wanted changes with the number of cells only.
+    const bool resized = std::max<qsizetype>(1, text.size()) != std::max<qsizetype>(1, m_text.size());
     m_text = text;
     setAccessibleDescription(text);
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent ev(this, text);
         QAccessible::updateAccessibility(&ev);
     }
-    updateGeometry();
+    if (resized)
+        updateGeometry();
     update();
 }
 
