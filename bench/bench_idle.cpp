@@ -33,7 +33,9 @@ namespace {
 
 const char kUsage[] = "usage: bench_idle [--runs N] [--data DIR] [--patients N] [--results N]\n"
                       "       bench_idle --save-frames DIR\n";
-constexpr int kWarmUpMs = 1000; // past the banner's opening and the window's settling
+// Past the banner's opening and its first turn (340 frames): what it costs
+// for the hours after.
+constexpr int kWarmUpMs = 4500;
 constexpr int kSeconds = 3;
 
 // The banner as Korvanel's bottom bar holds it.
@@ -195,8 +197,13 @@ int main(int argc, char **argv)
 
     QWidget holder;
     Text3DBanner *banner = korvanelBanner(&holder);
-    const std::vector<double> us = paintTimes(*banner, 600);
-    bench::printRow(QStringLiteral("banner, one frame painted (600 frames)"), bench::number(bench::median(us), 1, "us"),
-                    QString(), QStringLiteral("max %1 us").arg(bench::maximum(us), 0, 'f', 1));
+    // The first turn draws its frames, the next ones show them as kept.
+    const int turn = banner->turnFrames();
+    const std::vector<double> us = paintTimes(*banner, 2 * turn);
+    const std::vector<double> first(us.begin(), us.begin() + turn), later(us.begin() + turn, us.end());
+    bench::printRow(QStringLiteral("banner, one frame painted, first turn"), bench::number(bench::median(first), 1, "us"),
+                    QString(), QStringLiteral("max %1 us").arg(bench::maximum(first), 0, 'f', 1));
+    bench::printRow(QStringLiteral("banner, one frame painted, turns after"), bench::number(bench::median(later), 1, "us"),
+                    QString(), QStringLiteral("max %1 us").arg(bench::maximum(later), 0, 'f', 1));
     return 0;
 }

@@ -329,13 +329,17 @@ void TestWidgetsBasic::bannerRenders()
     const QImage behind = bannerAt(banner, 190);
     QVERIFY(countPixels(behind, QRect(100, 20, 200, 60), reddish) > 500);
     QCOMPARE(behind.pixel(0, 0), background);
+    // A turn later the word stands as it did.
+    QCOMPARE(bannerAt(banner, 100 + banner.turnFrames()), front);
+    QVERIFY(bannerAt(banner, 101 + banner.turnFrames()) != front);
 
     QVERIFY(testsupport::saveSheet(QStringLiteral("render_text3dbanner.png"), {opening, front, edgeOn, behind}));
 }
 
 // A change made after frames were drawn shows as if the banner had been
-// made with it: nothing of the word's earlier text, font, colour or size
-// lingers in what it draws.
+// made with it: nothing of the word's earlier text, font, colours, size or
+// turn lingers in what it draws (nor in the frames it keeps for the next
+// turns).
 void TestWidgetsBasic::bannerFollowsChanges_data()
 {
     QTest::addColumn<QString>("change");
@@ -343,6 +347,8 @@ void TestWidgetsBasic::bannerFollowsChanges_data()
     QTest::newRow("font") << "font";
     QTest::newRow("colour") << "colour";
     QTest::newRow("size") << "size";
+    QTest::newRow("background") << "background";
+    QTest::newRow("frames of a turn") << "turn";
 }
 
 void TestWidgetsBasic::bannerFollowsChanges()
@@ -365,6 +371,10 @@ void TestWidgetsBasic::bannerFollowsChanges()
             b.setFont(QFont("Liberation Serif"));
         else if (change == "colour")
             b.setTextColor(Qt::yellow);
+        else if (change == "background")
+            b.setBackgroundColor(Qt::darkBlue);
+        else if (change == "turn")
+            b.setTurnFrames(120);
         else
             b.resize(250, 80);
     };

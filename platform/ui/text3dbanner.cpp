@@ -46,6 +46,9 @@ constexpr double kTilt = 8.0;        // degrees the viewer looks down on the wor
 constexpr double kHeightShare = 0.6; // of the widget height taken by the letters
 constexpr double kWidthShare = 0.8;  // of the widget width taken by the letters at rest
 constexpr double kScatter = 0.6;     // how far the outline is scattered at the first frame
+// A full turn of frames is kept when it takes no more than this: then a
+// frame after the first turn is one copy instead of some forty polygons.
+constexpr qint64 kKeptFramesBytes = 16 * 1024 * 1024;
 
 // Small deterministic hash to [-1, 1] for the opening scatter.
 double jitter(unsigned n)
@@ -94,6 +97,7 @@ void Text3DBanner::setTextColor(const QColor &c)
 void Text3DBanner::setBackgroundColor(const QColor &c)
 {
     m_background = c;
+    forgetFrames();
     update();
 }
 
@@ -105,6 +109,7 @@ void Text3DBanner::setRefreshDelay(int ms)
 void Text3DBanner::setTurnFrames(int frames)
 {
     m_turnFrames = std::max(1, frames);
+    forgetFrames();
     update();
 }
 
@@ -197,6 +202,7 @@ const Text3DBanner::Shape &Text3DBanner::shape()
     Shape &s = m_shape;
     s = Shape();
     s.valid = true;
+    forgetFrames();
     if (m_text.isEmpty() || width() <= 0 || height() <= 0)
         return s;
 
@@ -348,23 +354,52 @@ void Text3DBanner::fillLetters(QPainter &q, const Flat &flat) const
     }
 }
 
+QImage *Text3DBanner::keptFrame(int index)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (qint64(pixels.width()) * pixels.height() * 4 * m_turnFrames > kKeptFramesBytes)
+        return nullptr;
+    // Drawn for another screen's pixels: drawn again.
+    if (int(m_turn.size()) != m_turnFrames || m_turnPixels != pixels || m_turnDpr != dpr) {
+        m_turn.assign(size_t(m_turnFrames), QImage());
+        m_turnPixels = pixels;
+        m_turnDpr = dpr;
+    }
+    return &m_turn[size_t(index)];
+}
+
 void Text3DBanner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_background);
     const double progress = openingProgressAtFrame(m_frame);
-    if (progress <= 0.0)
-        return;
     const Shape &s = shape();
-    if (s.flat.points.isEmpty())
+    if (progress <= 0.0 || s.flat.points.isEmpty()) {
+        p.fillRect(rect(), m_background);
         return;
+    }
 
     const double theta = qDegreesToRadians(angleAtFrame(m_frame));
     const double cosT = std::cos(theta), sinT = std::sin(theta);
     if (progress >= 1.0) {
-        drawWord(p, s.flat, cosT, sinT);
+        QImage *kept = keptFrame((m_frame - m_openingFrames) % m_turnFrames);
+        if (!kept) {
+            p.fillRect(rect(), m_background);
+            drawWord(p, s.flat, cosT, sinT);
+            return;
+        }
+        if (kept->isNull()) {
+            const qreal dpr = devicePixelRatioF();
+            *kept = QImage(size() * dpr, QImage::Format_RGB32);
+            kept->setDevicePixelRatio(dpr);
+            QPainter q(kept);
+            q.fillRect(rect(), m_background);
+            drawWord(q, s.flat, cosT, sinT);
+        }
+        p.drawImage(0, 0, *kept);
         return;
     }
+    p.fillRect(rect(), m_background);
 
     // The opening: the outline scattered, less at every frame. The layers
     // are drawn opaque into a buffer that is then laid on at the opening's

@@ -106,10 +106,17 @@ private:
     void drawWord(QPainter &p, const Flat &flat, double cosT, double sinT);
     void project(const Flat &flat, double z, double cosT, double sinT);
     void fillLetters(QPainter &p, const Flat &flat) const;
+    // The turn's frames as drawn, kept for the next turns; empty when the
+    // frames would take more memory than they save.
+    void forgetFrames() { m_turn.clear(); }
+    QImage *keptFrame(int index);
 
     Shape m_shape;
     QPolygonF m_layer;   // one layer of the current frame, in pixels; reused
     QImage m_fadeBuffer; // the opening's frames before they are laid on
+    std::vector<QImage> m_turn; // by frame of the turn; null until drawn
+    QSize m_turnPixels;
+    qreal m_turnDpr = 0;
     QString m_text;
     QColor m_textColor{Qt::red};
     QColor m_background{Qt::black};
