@@ -89,6 +89,7 @@ private slots:
     void indexOrderPlacesStoredRow();
     void indexOrderFollowsTheUsersLocale();
     void largeTableReadsItsRowsInParts();
+    void rowsReadInPartsAreThoseReadAtOnce();
     void indexOrderIsTheCollationsOrder_data();
     void indexOrderIsTheCollationsOrder();
     void displayFormatsOfEveryNumericKind_data();
@@ -654,6 +655,82 @@ void TestDataSet::largeTableReadsItsRowsInParts()
     w->setValue(-1.0);
     QCOMPARE(errorOf([&] { t.post(); }), QString());
     QCOMPARE(conn.select(QStringLiteral("SELECT W FROM p WHERE Name = 'n11'")).rows[0][0].toDouble(), -1.0);
+}
+
+// Read a part at a time, while the program waits or because a write comes,
+// a large table holds exactly the rows and values a read at once gives:
+// none lost or doubled where the parts meet, every value as stored.
+void TestDataSet::rowsReadInPartsAreThoseReadAtOnce()
+{
+    testsupport::TempDb db(QStringLiteral(
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, W REAL, D NUMERIC, At DATETIME);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+        " INSERT INTO p(Name, W, D, At) SELECT"
+        "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'пациент ' || (i % 50) END,"
+        "  CASE WHEN i % 5 = 0 THEN NULL ELSE i / 10.0 + 0.1 + 0.2 END,"
+        "  round(i / 3.0, 4),"
+        "  CASE WHEN i % 11 = 0 THEN NULL ELSE datetime('1930-06-21 00:00:00', '+' || i || ' hours') END"
+        " FROM n;"
+        "DELETE FROM p WHERE Num % 997 = 0;"));
+    Connection conn(db.path());
+    auto makeTable = [&](Table &t) {
+        t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
+        t.addField(QStringLiteral("Name"), FieldKind::String, 20);
+        t.addField(QStringLiteral("W"), FieldKind::Float);
+        t.addField(QStringLiteral("D"), FieldKind::Decimal);
+        t.addField(QStringLiteral("At"), FieldKind::DateTime);
+    };
+    auto sameRows = [](const Table &a, const Table &b) {
+        if (a.rowCount() != b.rowCount())
+            return QStringLiteral("%1 rows, not %2").arg(a.rowCount()).arg(b.rowCount());
+        for (int r = 0; r < a.rowCount(); ++r)
+            for (int f = 0; f < a.fieldCount(); ++f)
+                if (a.rowValue(r, f) != b.rowValue(r, f) || a.rowValue(r, f).isNull() != b.rowValue(r, f).isNull())
+                    return QStringLiteral("row %1, field %2: %3, not %4")
+                        .arg(r)
+                        .arg(f)
+                        .arg(a.rowValue(r, f).toString(), b.rowValue(r, f).toString());
+        return QString();
+    };
+    Table atOnce(&conn, QStringLiteral("p"));
+    makeTable(atOnce);
+    atOnce.open();
+    atOnce.readAllRows();
+    QCOMPARE(atOnce.rowCount(), 2997);
+    QCOMPARE(atOnce.rowValue(995, 0).toLongLong(), 996);
+    QCOMPARE(atOnce.rowValue(996, 0).toLongLong(), 998);
+    QCOMPARE(atOnce.rowValue(13, 2).toDouble(), 1.4 + 0.1 + 0.2);
+    QVERIFY(atOnce.rowValue(4, 2).isNull());
+
+    // Read while the program waits.
+    Table waited(&conn, QStringLiteral("p"));
+    makeTable(waited);
+    waited.open();
+    QVERIFY(waited.isReadingRows());
+    QTRY_VERIFY(!waited.isReadingRows());
+    QCOMPARE(sameRows(waited, atOnce), QString());
+
+    // A row deleted while rows are still to be read: all are read first,
+    // then just that one goes.
+    Table deleting(&conn, QStringLiteral("p"));
+    makeTable(deleting);
+    deleting.open();
+    QVERIFY(deleting.isReadingRows());
+    deleting.moveTo(1500);
+    const qlonglong gone = deleting.fieldByName(QStringLiteral("Num"))->asInteger();
+    QCOMPARE(errorOf([&] { deleting.deleteRecord(); }), QString());
+    QVERIFY(!deleting.isReadingRows());
+    QCOMPARE(deleting.rowCount(), 2996);
+    QCOMPARE(deleting.rowValue(1500, 0).toLongLong(), gone + 1);
+    QCOMPARE(conn.select(QStringLiteral("SELECT count(*) FROM p WHERE Num = %1").arg(gone)).rows[0][0].toInt(), 0);
+    // What is left is what the file now holds, read at once or in parts.
+    atOnce.refresh();
+    atOnce.readAllRows();
+    QCOMPARE(sameRows(deleting, atOnce), QString());
+    waited.refresh();
+    QTRY_VERIFY(!waited.isReadingRows());
+    QCOMPARE(sameRows(waited, atOnce), QString());
 }
 
 void TestDataSet::indexOrderIsTheCollationsOrder_data()
