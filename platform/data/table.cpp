@@ -422,16 +422,28 @@ void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
             }
         }
     }
-    std::vector<int> order(static_cast<size_t>(n));
+    // Rows by their words, the last word first, a stable counting pass for
+    // each: a rank is below the row count, so a word is one of 4 * (n + 1)
+    // slots. Equal values stay in rowid order, as the rows were read.
+    std::vector<int> order(static_cast<size_t>(n)), next(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
         order[size_t(r)] = r;
-    // Equal values stay in rowid order, as the rows were read.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return std::lexicographical_compare(words.begin() + ptrdiff_t(size_t(a) * m),
-                                            words.begin() + ptrdiff_t(size_t(a + 1) * m),
-                                            words.begin() + ptrdiff_t(size_t(b) * m),
-                                            words.begin() + ptrdiff_t(size_t(b + 1) * m));
-    });
+    const size_t perClass = size_t(n) + 1;
+    std::vector<quint32> starts(4 * perClass + 1);
+    for (size_t k = m; k-- > 0;) {
+        auto slot = [&](int r) {
+            const quint64 w = words[size_t(r) * m + k];
+            return size_t(w >> 32) * perClass + size_t(quint32(w));
+        };
+        std::fill(starts.begin(), starts.end(), 0);
+        for (int r = 0; r < n; ++r)
+            ++starts[slot(r) + 1];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        for (int r : order)
+            next[starts[slot(r)]++] = r;
+        order.swap(next);
+    }
     rows.reorder(order);
 }
 
