@@ -68,6 +68,51 @@ private:
     size_t bytes_ = 0;
 };
 
+// Well-formed UTF-8 to UTF-16 at `out` (room for utf8.size() units);
+// returns the units written, or -1 for anything else (a malformed
+// sequence, a byte-order mark first), which is left to Qt's decoder.
+// Qt's decoder, general and stateful, costs several times this per text.
+qsizetype decodeUtf8(QByteArrayView utf8, char16_t *out)
+{
+    const auto *p = reinterpret_cast<const uchar *>(utf8.data());
+    const uchar *const end = p + utf8.size();
+    if (utf8.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    char16_t *o = out;
+    auto cont = [](uchar c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            *o++ = c;
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !cont(p[1]))
+                return -1;
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // No overlong forms (E0 under A0), no surrogates (ED above 9F).
+            if (end - p < 3 || !cont(p[1]) || !cont(p[2]) || (c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))
+                return -1;
+            *o++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // U+10000 to U+10FFFF: a surrogate pair.
+            if (end - p < 4 || !cont(p[1]) || !cont(p[2]) || !cont(p[3]) || (c == 0xF0 && p[1] < 0x90)
+                || (c == 0xF4 && p[1] > 0x8F))
+                return -1;
+            const char32_t u = (char32_t(c & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6)
+                | char32_t(p[3] & 0x3F);
+            *o++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            p += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
 // A quick hash of a short text, four UTF-16 units at a time.
 size_t quickHash(QStringView text)
 {
@@ -297,8 +342,10 @@ void RowStore::setTextUtf8(int row, int column, QByteArrayView utf8)
         return;
     }
     char16_t *out = textRoom(utf8.size());
-    QChar *end = utf8_.appendToBuffer(reinterpret_cast<QChar *>(out), utf8);
-    cell(row, column) = keepText(out, reinterpret_cast<char16_t *>(end) - out);
+    qsizetype n = decodeUtf8(utf8, out);
+    if (n < 0) // not plain UTF-8: as Qt's decoder reads it
+        n = reinterpret_cast<char16_t *>(utf8_.appendToBuffer(reinterpret_cast<QChar *>(out), utf8)) - out;
+    cell(row, column) = keepText(out, n);
 }
 
 void RowStore::setValue(int row, int column, const QVariant &v)

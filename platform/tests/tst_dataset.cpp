@@ -942,6 +942,8 @@ void TestDataSet::storedValuesReadExactly_data()
     QTest::newRow("empty text is no NULL") << kind(FieldKind::String) << "''" << QVariant(QStringLiteral(""));
     QTest::newRow("Cyrillic text") << kind(FieldKind::Memo) << "'Ёлкин Пётр, 5 лет'"
                                    << QVariant(QStringLiteral("Ёлкин Пётр, 5 лет"));
+    QTest::newRow("characters of one to four bytes") << kind(FieldKind::Memo) << "'aЖ€中😀z'"
+                                                     << QVariant(QStringLiteral("aЖ€中😀z"));
     // Longer than the blocks texts share.
     QTest::newRow("long text") << kind(FieldKind::Memo) << "replace(hex(zeroblob(10000)), '00', 'жё')"
                                << QVariant(QString(20000, QChar(u'ж')).replace(QStringLiteral("жж"), QStringLiteral("жё")));
