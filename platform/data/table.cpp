@@ -10,6 +10,7 @@
 #include <cmath>
 #include <deque>
 #include <sqlite3.h>
+#include <thread>
 
 namespace platform::data {
 
@@ -333,6 +334,53 @@ private:
     std::vector<Value> values_;
 };
 
+// The collator's sort key of each text. Many texts are shared among a
+// few threads, each with a collator of its own made like the given one
+// (a collator is not to be used by two threads at once).
+class SortKeys {
+public:
+    SortKeys(const QCollator &collator, const Ranker<QStringView> &texts)
+    {
+        constexpr size_t kPerThread = 4000;
+        const size_t n = texts.size();
+        const size_t threads =
+            std::clamp<size_t>(n / kPerThread, 1, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));
+        per_ = std::max<size_t>(1, (n + threads - 1) / threads);
+        parts_.resize(threads);
+        auto make = [&](size_t part, const QCollator &c) {
+            const size_t end = std::min(n, (part + 1) * per_);
+            parts_[part].reserve(end - part * per_);
+            for (size_t t = part * per_; t < end; ++t) {
+                const QStringView text = texts[quint32(t)];
+                // The text where it lies: no copy.
+                parts_[part].push_back(c.sortKey(QString::fromRawData(reinterpret_cast<const QChar *>(text.utf16()), text.size())));
+            }
+        };
+        // Read before any thread starts: the collator makes itself ready
+        // on first use.
+        const QLocale locale = collator.locale();
+        const Qt::CaseSensitivity cs = collator.caseSensitivity();
+        const bool numeric = collator.numericMode(), ignorePunctuation = collator.ignorePunctuation();
+        std::vector<std::thread> helpers;
+        for (size_t part = 1; part < threads; ++part)
+            helpers.emplace_back([&, part] {
+                QCollator own(locale);
+                own.setCaseSensitivity(cs);
+                own.setNumericMode(numeric);
+                own.setIgnorePunctuation(ignorePunctuation);
+                make(part, own);
+            });
+        make(0, collator);
+        for (std::thread &h : helpers)
+            h.join();
+    }
+    const QCollatorSortKey &operator[](quint32 i) const { return parts_[i / per_][i % per_]; }
+
+private:
+    size_t per_ = 1;
+    std::vector<std::vector<QCollatorSortKey>> parts_;
+};
+
 } // namespace
 
 void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
@@ -397,10 +445,7 @@ void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
         if (localeText) {
             // A sort key per distinct text, made once.
             const QCollator &collator = connection()->collator(sortLocale_ ? &*sortLocale_ : nullptr);
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(texts.size());
-            for (quint32 t = 0; t < texts.size(); ++t)
-                keys.push_back(collator.sortKey(texts[t].toString()));
+            const SortKeys keys(collator, texts);
             textRanks = texts.ranks([&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; },
                                     [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) == 0; });
         } else {

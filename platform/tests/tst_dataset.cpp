@@ -757,7 +757,11 @@ void TestDataSet::indexOrderIsTheCollationsOrder()
         // Many repeats, beyond the few rows a store keeps apart.
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
         " INSERT INTO p(Name, W) SELECT CASE i % 5 WHEN 0 THEN 'Петров' WHEN 1 THEN 'петров' WHEN 2 THEN 'Пётр'"
-        " WHEN 3 THEN 'Абрамов' ELSE NULL END, (i * 7) % 11 FROM n;"));
+        " WHEN 3 THEN 'Абрамов' ELSE NULL END, (i * 7) % 11 FROM n;"
+        // Many distinct names: their sort keys are made by several threads.
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000)"
+        " INSERT INTO p(Name, W) SELECT CASE i % 4 WHEN 0 THEN 'Пётр ' WHEN 1 THEN 'петр ' WHEN 2 THEN 'Ёлкин-'"
+        " ELSE 'елкин ' END || ((i * 7919) % 12000), i % 3 FROM n;"));
     Connection conn(db.path());
     const QLocale ru(QLocale::Russian, QLocale::Russia);
     Table t(&conn, QStringLiteral("p"));
