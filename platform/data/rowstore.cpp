@@ -136,6 +136,7 @@ size_t quickHash(QStringView text)
 
 void RowStore::releaseMemory(bool keepFirst) noexcept
 {
+    forgetLastSlot();
     // The first chunk and text block serve the next few rows as they are.
     const size_t keptChunks = keepFirst && !chunks_.empty() ? 1 : 0;
     for (size_t i = keptChunks; i < chunks_.size(); ++i)
@@ -167,6 +168,8 @@ RowStore &RowStore::operator=(RowStore &&other) noexcept
     recent_ = std::move(other.recent_);
     others_ = std::move(other.others_);
     other.chunks_.clear();
+    forgetLastSlot();
+    other.forgetLastSlot();
     other.slotsUsed_ = 0;
     other.slots_.clear();
     other.keys_.clear();
@@ -181,6 +184,7 @@ void RowStore::reset(int columns)
 {
     releaseMemory(columns == columns_);
     columns_ = columns;
+    forgetLastSlot();
     slotsUsed_ = 0;
     slots_.clear();
     keys_.clear();
@@ -203,8 +207,13 @@ std::pair<quint32, quint32> RowStore::chunkOf(quint32 slot)
 
 RowStore::Cell *RowStore::slotCells(quint32 slot) const
 {
+    // The values of a row are mostly set or read one after the other.
+    if (slot == lastSlot_)
+        return lastCells_;
     const auto [chunk, at] = chunkOf(slot);
-    return chunks_[chunk].cells.get() + size_t(at) * size_t(columns_);
+    lastSlot_ = slot;
+    lastCells_ = chunks_[chunk].cells.get() + size_t(at) * size_t(columns_);
+    return lastCells_;
 }
 
 quint32 RowStore::newSlot()

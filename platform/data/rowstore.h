@@ -92,6 +92,7 @@ private:
     static std::pair<quint32, quint32> chunkOf(quint32 slot);
     static quint32 chunkRows(quint32 chunk) { return kFirstChunk << std::min(chunk, kDoublings); }
     Cell *slotCells(quint32 slot) const;
+    void forgetLastSlot() const { lastSlot_ = std::numeric_limits<quint32>::max(); }
     quint32 newSlot();
     Cell &cell(int row, int column) { return slotCells(slots_[size_t(row)])[column]; }
     const Cell &cell(int row, int column) const { return slotCells(slots_[size_t(row)])[column]; }
@@ -114,6 +115,9 @@ private:
     };
     std::vector<Chunk> chunks_;
     quint32 slotsUsed_ = 0;
+    // The slot asked for last, and where its values lie.
+    mutable quint32 lastSlot_ = std::numeric_limits<quint32>::max();
+    mutable Cell *lastCells_ = nullptr;
     std::vector<quint32> slots_; // by row
     std::vector<qint64> keys_;   // by row
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
