@@ -468,19 +468,21 @@ void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
         }
     }
     // Rows by their words, the last word first, a stable counting pass for
-    // each: a rank is below the row count, so a word is one of 4 * (n + 1)
-    // slots. Equal values stay in rowid order, as the rows were read.
+    // each: a word is its class and a rank below the highest rank met, one
+    // of a few slots. Equal values stay in rowid order, as the rows were read.
     std::vector<int> order(static_cast<size_t>(n)), next(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
         order[size_t(r)] = r;
-    const size_t perClass = size_t(n) + 1;
-    std::vector<quint32> starts(4 * perClass + 1);
+    std::vector<quint32> starts;
     for (size_t k = m; k-- > 0;) {
+        size_t perClass = 1;
+        for (int r = 0; r < n; ++r)
+            perClass = std::max(perClass, size_t(quint32(words[size_t(r) * m + k])) + 1);
         auto slot = [&](int r) {
             const quint64 w = words[size_t(r) * m + k];
             return size_t(w >> 32) * perClass + size_t(quint32(w));
         };
-        std::fill(starts.begin(), starts.end(), 0);
+        starts.assign(4 * perClass + 1, 0);
         for (int r = 0; r < n; ++r)
             ++starts[slot(r) + 1];
         for (size_t i = 1; i < starts.size(); ++i)
