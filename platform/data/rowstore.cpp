@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace platform::data {
@@ -363,13 +364,17 @@ void RowStore::setValue(int row, int column, const QVariant &v)
         setNull(row, column);
         return;
     }
+    // A truth value, and an unsigned number beyond the signed range, are
+    // kept aside as they are: as integers they would come back otherwise.
     switch (v.metaType().id()) {
-    case QMetaType::Bool:
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            break;
+        [[fallthrough]];
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: setInteger(row, column, v.toLongLong()); return;
+    case QMetaType::LongLong: setInteger(row, column, v.toLongLong()); return;
     case QMetaType::Double:
     case QMetaType::Float: setReal(row, column, v.toDouble()); return;
     case QMetaType::QString: setText(row, column, *static_cast<const QString *>(v.constData())); return;
