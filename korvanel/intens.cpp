@@ -28,6 +28,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
@@ -330,6 +331,17 @@ void TForm17::FormShow(QObject *)
 {
     if (m_splash)
         m_splash->exec();
+    // The patients are read while the splash runs. A file that fails
+    // beyond the first of them ends the start-up with its error, as one
+    // that cannot be opened does.
+    ADOTable1->readAllRows();
+    if (!ADOTable1->readFailure().isEmpty()) {
+        ADOTable1->reportReadFailure();
+        QTimer::singleShot(0, this, [this] {
+            hide();
+            QCoreApplication::exit(1);
+        });
+    }
 }
 
 void TForm17::FormCloseQuery(QObject *, bool &CanClose)

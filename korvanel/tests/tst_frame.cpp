@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "zas.h"
 
+#include "platform/data/connection.h"
 #include "platform/guard.h"
 #include "platform/testsupport/testsupport.h"
 #include "platform/ui/aboutpanel.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/weblinklabel.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -81,6 +84,7 @@ private slots:
     void splitterAndTabs();
     void aboutTab();
     void render();
+    void damagedPatientsEndStartUp();
 
 private:
     std::unique_ptr<testsupport::TempDb> db_;
@@ -425,3 +429,41 @@ int main(int argc, char **argv)
 }
 
 #include "tst_frame.moc"
+
+// Patients beyond the first ones, read while the splash runs, on damaged
+// pages: the start-up ends with the error naming the table and the file,
+// once, as when the file cannot be opened at all.
+void TestFrame::damagedPatientsEndStartUp()
+{
+    testsupport::TempDb db(testsupport::readFile(QFINDTESTDATA("../schema.sql"))
+                               + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                                                " WHERE i < 5000) INSERT INTO FIO_KALF(IST, DATA, FIO, Diagnoz)"
+                                                " SELECT i, '2020-01-01 00:00:00', 'Пациент ' || i, 'диагноз' FROM n;"),
+                           QStringLiteral("Korvanel.mdb"));
+    QList<int> leaves;
+    {
+        platform::data::Connection c(db.path());
+        for (const auto &r : c.select(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'FIO_KALF'"
+                                                     " AND pagetype = 'leaf' ORDER BY pageno DESC LIMIT 3"))
+                                 .rows)
+            leaves << r[0].toInt();
+    }
+    QCOMPARE(leaves.size(), 3);
+    QFile f(db.path());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    for (int page : leaves) {
+        f.seek(qint64(page - 1) * 4096 + 300);
+        f.write(QByteArray(3700, '\xAB'));
+    }
+    f.close();
+    testsupport::CurrentDir in(db.dir());
+    DialogScript dialogs;
+    auto &app = static_cast<platform::Application &>(*qApp);
+    korvanel::Forms forms = korvanel::createForms(app);
+    forms.Form17->show(); // returns once the splash has run
+    QTRY_VERIFY(!forms.Form17->isVisible());
+    QCOMPARE(dialogs.texts(),
+             QStringList{QStringLiteral("ADOTable1: Cannot open table \"FIO_KALF\" of database \"%1\": database disk "
+                                        "image is malformed")
+                             .arg(QFileInfo(db.path()).absoluteFilePath())});
+}

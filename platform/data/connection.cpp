@@ -248,7 +248,7 @@ bool sameStoredValue(const QVariant &a, const QVariant &b)
 }
 
 Connection::Connection(const QString &fileName, int busyTimeoutMs)
-    : fileName_(QFileInfo(fileName).absoluteFilePath())
+    : fileName_(QFileInfo(fileName).absoluteFilePath()), busyTimeoutMs_(busyTimeoutMs)
 {
     const QString shown = QStringLiteral("\"%1\"").arg(fileName_);
     auto refuse = [&](const QString &cause) {
@@ -283,8 +283,7 @@ Connection::Connection(const QString &fileName, int busyTimeoutMs)
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int *>(nullptr));
     collator_ = std::make_unique<QCollator>(text::locale());
-    sqlite3_create_collation_v2(db_, localeCollation().toUtf8().constData(), SQLITE_UTF16_ALIGNED,
-                                collator_.get(), compareByLocale, nullptr);
+    registerCollation(db_, localeCollation(), collator_.get());
     try {
         // The first statement is what finds a file that is not a database or
         // one that another process keeps locked: fail now, naming the file.
@@ -302,11 +301,21 @@ Connection::~Connection() { closeDb(); }
 void Connection::closeDb() noexcept
 {
     for (RowReader *r : readers_) {
-        sqlite3_finalize(r->cursor_.st_);
+        if (r->cursor_.st_)
+            sqlite3_finalize(r->cursor_.st_);
+        if (r->db_)
+            sqlite3_close_v2(r->db_);
         r->cursor_.st_ = nullptr;
+        r->db_ = nullptr;
         r->connection_ = nullptr;
     }
     readers_.clear();
+    for (sqlite3 *db : idleReaderDbs_)
+        sqlite3_close_v2(db);
+    idleReaderDbs_.clear();
+    // Whoever asked to be called before writes is told nothing more: it
+    // may outlive the connection.
+    beforeWrite_.clear();
     for (sqlite3_stmt *st : std::as_const(cache_))
         sqlite3_finalize(st);
     cache_.clear();
@@ -316,10 +325,19 @@ void Connection::closeDb() noexcept
     db_ = nullptr;
 }
 
+namespace {
+
+[[noreturn]] void failOn(sqlite3 *db)
+{
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+} // namespace
+
 void Connection::fail(const QString &what) const
 {
     Q_UNUSED(what);
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_));
+    failOn(db_);
 }
 
 sqlite3_stmt *Connection::prepare(const QString &sql)
@@ -364,7 +382,7 @@ void Connection::bind(sqlite3_stmt *st, const QVariantList &params)
         }
         }
         if (rc != SQLITE_OK)
-            fail(QString());
+            failOn(sqlite3_db_handle(st));
     }
 }
 
@@ -497,44 +515,138 @@ void Connection::removeBeforeWrite(const void *owner)
     std::erase_if(beforeWrite_, [owner](const auto &h) { return h.first == owner; });
 }
 
+void Connection::registerCollation(sqlite3 *db, const QString &name, QCollator *collator)
+{
+    if (sqlite3_create_collation_v2(db, name.toUtf8().constData(), SQLITE_UTF16_ALIGNED, collator, compareByLocale,
+                                    nullptr)
+        != SQLITE_OK)
+        failOn(db);
+}
+
+sqlite3 *Connection::readerDb()
+{
+    if (!idleReaderDbs_.empty()) {
+        sqlite3 *db = idleReaderDbs_.back();
+        idleReaderDbs_.pop_back();
+        return db;
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(fileName_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throw DatabaseError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"), rc);
+        // Set up as the program's own connection is, for what a read needs.
+        sqlite3_busy_timeout(db, busyTimeoutMs_);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int *>(nullptr));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int *>(nullptr));
+        registerCollation(db, localeCollation(), collator_.get());
+        for (const auto &[name, collator] : localeCollators_)
+            registerCollation(db, name, collator.get());
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    return db;
+}
+
 std::unique_ptr<RowReader> Connection::read(const QString &sql, const QVariantList &params)
 {
-    // A statement of its own: the cached ones are reset after each use.
+    // Inside a write transaction only this connection sees what it wrote.
+    if (!sqlite3_get_autocommit(db_))
+        return nullptr;
+    if (select(QStringLiteral("PRAGMA journal_mode")).rows.front().front().toString().compare(
+            QLatin1String("wal"), Qt::CaseInsensitive)
+        != 0)
+        return nullptr;
+    sqlite3 *db = readerDb();
     sqlite3_stmt *st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
-        != SQLITE_OK)
-        fail(sql);
-    if (!st)
-        throw DatabaseError(QStringLiteral("Command text does not return a result set"));
-    std::unique_ptr<RowReader> reader(new RowReader(this, st));
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK || !st) {
+        const DatabaseError e = st ? DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
+                                   : DatabaseError(QStringLiteral("Command text does not return a result set"));
+        idleReaderDbs_.push_back(db);
+        throw e;
+    }
+    std::unique_ptr<RowReader> reader(new RowReader(this, db, st));
     readers_.push_back(reader.get());
     bind(st, params);
     return reader;
+}
+
+void RowReader::release() noexcept
+{
+    if (cursor_.st_)
+        sqlite3_finalize(cursor_.st_);
+    cursor_.st_ = nullptr;
+    if (db_ && connection_)
+        connection_->idleReaderDbs_.push_back(db_);
+    db_ = nullptr;
 }
 
 RowReader::~RowReader()
 {
     if (!connection_)
         return;
-    sqlite3_finalize(cursor_.st_);
+    release();
     std::erase(connection_->readers_, this);
 }
 
 bool RowReader::next()
 {
-    if (done_ || !connection_)
+    if (done_)
         return false;
+    if (!connection_)
+        throw DatabaseError(QStringLiteral("the database has been closed"));
     const int rc = sqlite3_step(cursor_.st_);
     if (rc == SQLITE_ROW)
         return true;
     done_ = true;
-    // Done: the statement lets go of the file's state it held.
-    sqlite3_reset(cursor_.st_);
-    if (rc != SQLITE_DONE)
-        connection_->fail(QString());
+    if (rc != SQLITE_DONE) {
+        const DatabaseError e(QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_extended_errcode(db_));
+        release();
+        throw e;
+    }
+    // Done: the file's state it held is let go at once.
+    release();
     return false;
 }
+
+ResultSet RowReader::select(const QString &sql, const QVariantList &params)
+{
+    if (!connection_)
+        throw DatabaseError(QStringLiteral("the database has been closed"));
+    if (!db_)
+        return connection_->select(sql, params);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
+        failOn(db_);
+    if (!st)
+        throw DatabaseError(QStringLiteral("Command text does not return a result set"));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(st, sqlite3_finalize);
+    connection_->bind(st, params);
+    ResultSet rs;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const char *decl = sqlite3_column_decltype(st, c);
+        rs.columns << QString::fromUtf8(sqlite3_column_name(st, c));
+        rs.declTypes << (decl ? QString::fromUtf8(decl) : QString());
+    }
+    const Cursor cursor(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row row(rs.columns.size());
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = cursor.value(i);
+        rs.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        failOn(db_);
+    return rs;
+}
+
 void Connection::commit() { execute(QStringLiteral("COMMIT")); }
 
 void Connection::rollback() noexcept
@@ -550,12 +662,17 @@ QString Connection::collationFor(const QLocale &locale)
     auto &collator = localeCollators_[name];
     if (!collator) {
         collator = std::make_unique<QCollator>(locale);
-        if (sqlite3_create_collation_v2(db_, name.toUtf8().constData(), SQLITE_UTF16_ALIGNED, collator.get(),
-                                        compareByLocale, nullptr)
-            != SQLITE_OK) {
+        try {
+            registerCollation(db_, name, collator.get());
+        } catch (...) {
             localeCollators_.erase(name);
-            fail(name);
+            throw;
         }
+        // Readers' connections opened from now on know it too; the idle
+        // ones are opened anew.
+        for (sqlite3 *db : idleReaderDbs_)
+            sqlite3_close_v2(db);
+        idleReaderDbs_.clear();
     }
     return name;
 }

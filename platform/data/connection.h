@@ -82,22 +82,33 @@ private:
 class Connection;
 
 // A statement whose rows are read a few at a time, for as long as it
-// lives: while it does, every other statement of the connection reads the
-// file as it was at its first row.
+// lives. It reads through a read-only connection of its own to the same
+// file, which holds the file as it was at its first row until the last row
+// is read or the reader goes; the program's connection, and every other
+// reader, read and write the file as it is now.
 class RowReader {
 public:
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
-    // The next row, into cursor(); false at the end (or once the connection
-    // has closed). Throws DatabaseError.
+    // The next row, into cursor(); false at the end, which lets go of the
+    // file's state. Throws DatabaseError, also once the connection has
+    // closed (the rows not read are lost, not ended).
     bool next();
     const Cursor &cursor() const { return cursor_; }
+    // Runs another statement on the file as this reader holds it (until
+    // the last row has been read: afterwards, as it is now).
+    ResultSet select(const QString &sql, const QVariantList &params = {});
+    // The connection it was made by; null once that has closed.
+    Connection *connection() const { return connection_; }
 
 private:
     friend class Connection;
-    RowReader(Connection *connection, sqlite3_stmt *st) : connection_(connection), cursor_(st) {}
+    RowReader(Connection *connection, sqlite3 *db, sqlite3_stmt *st)
+        : connection_(connection), db_(db), cursor_(st) {}
+    void release() noexcept; // finishes the statement, hands its connection back
     Connection *connection_;
+    sqlite3 *db_;
     Cursor cursor_;
     bool done_ = false;
 };
@@ -121,7 +132,10 @@ public:
     void selectEach(const QString &sql, const QVariantList &params,
                     const std::function<void(const QStringList &names, const QStringList &declTypes)> &columns,
                     const std::function<void(const Cursor &)> &row);
-    // The rows of a statement, to be read as they are wanted.
+    // The rows of a statement, to be read as they are wanted (see
+    // RowReader); null when the file keeps a rollback journal, where a
+    // reader that holds the file would keep every other copy of the program
+    // from storing anything until it has read its last row.
     std::unique_ptr<RowReader> read(const QString &sql, const QVariantList &params = {});
     // Called before every write transaction begins, by `owner`, until
     // removed: a reader that still holds the file at an earlier state
@@ -160,8 +174,11 @@ private:
     void bind(sqlite3_stmt *st, const QVariantList &params);
     [[noreturn]] void fail(const QString &what) const;
     void closeDb() noexcept;
+    sqlite3 *readerDb(); // an idle read-only connection, opened when there is none
+    void registerCollation(sqlite3 *db, const QString &name, QCollator *collator);
 
     QString fileName_;
+    int busyTimeoutMs_;
     sqlite3 *db_ = nullptr;
     QHash<QString, sqlite3_stmt *> cache_;
     struct Columns {
@@ -173,6 +190,7 @@ private:
     std::unique_ptr<QCollator> collator_;
     std::map<QString, std::unique_ptr<QCollator>> localeCollators_; // by collation name
     std::vector<RowReader *> readers_;
+    std::vector<sqlite3 *> idleReaderDbs_; // opened for readers, none reading now
     std::vector<std::pair<const void *, std::function<void()>>> beforeWrite_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/errors.h"
+#include "platform/guard.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -52,10 +53,7 @@ Field *DataSet::fieldByName(const QString &name) const
     error(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-void DataSet::error(const QString &text) const
-{
-    throw DatabaseError(name().isEmpty() ? text : name() + QStringLiteral(": ") + text);
-}
+void DataSet::error(const QString &text) const { throw DatabaseError(errorText(text)); }
 
 void DataSet::checkActive() const
 {
@@ -69,6 +67,8 @@ void DataSet::setState(DataSetState s)
         return;
     state_ = s;
     emit stateChanged();
+    if (s == DataSetState::Browse && !failure_.isEmpty())
+        QTimer::singleShot(0, this, [this] { guarded([this] { endFailedRead(); }); });
 }
 
 void DataSet::addFollower(DataSet *follower)
@@ -140,6 +140,7 @@ void DataSet::fetchRows(RowStore &rows)
     if (rows.columnCount() != fieldCount()) // the fetch made the fields
         error(QStringLiteral("Fields changed while the rows were read"));
     calcRows(rows);
+    failure_.clear();
     if (later) {
         later_ = std::move(later);
         laterTotal_ = std::max(later_->total(), rows.rowCount());
@@ -151,19 +152,28 @@ void DataSet::readRowsUpTo(int n) const
 {
     if (!later_ || rows_.rowCount() >= n)
         return;
-    auto *self = const_cast<DataSet *>(this);
+    const_cast<DataSet *>(this)->readLater(n, 0);
+}
+
+void DataSet::readLater(int upTo, int budgetUs)
+{
+    // Never thrown from here: the accessors that read on are const ones,
+    // called while a grid paints, and the read while the program waits has
+    // no caller to hand a failure to.
     const int before = rows_.rowCount();
-    bool done = false;
     try {
-        done = later_->read(self->rows_, n, 0);
-    } catch (...) {
-        // What was read stays; the rest cannot be.
-        self->doneReading();
-        throw;
+        const bool done = later_->read(rows_, upTo, budgetUs);
+        calcRows(rows_, before);
+        if (!done)
+            return;
+        later_.reset();
+        if (rows_.rowCount() != laterTotal_)
+            throw DatabaseError(QStringLiteral("the table holds fewer rows than it counted"));
+    } catch (const Error &e) {
+        failReading(e.message());
+    } catch (const std::exception &e) {
+        failReading(QString::fromUtf8(e.what()));
     }
-    self->calcRows(self->rows_, before);
-    if (done)
-        self->doneReading();
 }
 
 void DataSet::readMoreLater()
@@ -177,35 +187,59 @@ void DataSet::readMoreLater()
             return;
         // A little at a time: timers and input keep their pace meanwhile.
         constexpr int kSliceUs = 500;
-        const int before = rows_.rowCount();
-        bool done = false;
-        try {
-            done = later_->read(rows_, std::numeric_limits<int>::max(), kSliceUs);
-        } catch (...) {
-            doneReading();
-            throw;
-        }
-        calcRows(rows_, before);
-        if (done)
-            doneReading();
-        else
-            readMoreLater();
+        readLater(std::numeric_limits<int>::max(), kSliceUs);
+        readMoreLater();
     });
 }
 
-void DataSet::doneReading()
+void DataSet::failReading(const QString &cause)
 {
+    // The set holds only the rows read: it must not pass for the table.
+    // It is reported and closed as soon as the program is back in its
+    // loop (not in the middle of a paint or a move); a row being edited
+    // keeps it open until that row is stored or dropped, and no other
+    // change is taken meanwhile.
     later_.reset();
-    if (rows_.rowCount() == laterTotal_)
-        return;
-    // Fewer rows than counted (the rest could not be read): the set shows
-    // those it has.
     laterTotal_ = 0;
     if (cur_ >= rows_.rowCount())
         cur_ = rows_.rowCount() - 1;
-    eof_ = eof_ || rows_.isEmpty();
-    emit rowsReset();
-    emit recordChanged();
+    failure_ = laterReadFailure(cause);
+    failureReported_ = false;
+    QTimer::singleShot(0, this, [this] { guarded([this] { endFailedRead(); }); });
+}
+
+void DataSet::endFailedRead()
+{
+    if (failure_.isEmpty() || !isActive())
+        return;
+    if (isEditing()) {
+        emit rowsReset();
+        emit recordChanged();
+    } else {
+        close();
+    }
+    reportReadFailure();
+}
+
+void DataSet::reportReadFailure()
+{
+    if (failure_.isEmpty() || failureReported_)
+        return;
+    failureReported_ = true;
+    handleException(std::make_exception_ptr(DatabaseError(failure_)));
+}
+
+void DataSet::checkNotFailed() const
+{
+    if (!failure_.isEmpty() && isActive())
+        throw DatabaseError(failure_);
+}
+
+QString DataSet::laterReadFailure(const QString &cause) const { return errorText(cause); }
+
+QString DataSet::errorText(const QString &text) const
+{
+    return name().isEmpty() ? text : name() + QStringLiteral(": ") + text;
 }
 
 void DataSet::dropLaterRows()
@@ -316,18 +350,23 @@ void DataSet::reopenRows()
 void DataSet::loadRows(const QVariant &keepKey, int keepRow)
 {
     // The rows shown until the new ones are read: should reading fail,
-    // they stay.
+    // they stay. A read of them not finished ends first, so that what it
+    // held (its connection, the pages cached there) serves the new read;
+    // should that fail, the rows shown are only the first ones and must
+    // not pass for the table.
     RowStore rows;
-    std::unique_ptr<LaterRows> oldLater = std::move(later_);
-    const int oldTotal = laterTotal_;
+    const bool complete = !later_;
+    dropLaterRows();
     try {
         fetchRows(rows);
-    } catch (...) {
-        later_ = std::move(oldLater);
-        laterTotal_ = oldTotal;
+    } catch (const std::exception &e) {
+        if (!complete) {
+            const auto *error = dynamic_cast<const Error *>(&e);
+            failReading(error ? error->message() : QString::fromUtf8(e.what()));
+            failureReported_ = true; // by the error thrown
+        }
         throw;
     }
-    oldLater.reset();
     rows_ = std::move(rows);
     const int row = keepKey.isNull() ? -1 : findKey(keepKey.toLongLong());
     cur_ = rowCount() == 0 ? -1 : row >= 0 ? row : std::clamp(keepRow, 0, rowCount() - 1);
@@ -494,6 +533,7 @@ void DataSet::startInsert(int at)
 void DataSet::insert()
 {
     checkActive();
+    checkNotFailed();
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     leaveRow();
@@ -506,6 +546,7 @@ void DataSet::insert()
 void DataSet::append()
 {
     checkActive();
+    checkNotFailed();
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     leaveRow();
@@ -520,6 +561,7 @@ void DataSet::edit()
     checkActive();
     if (isEditing())
         return;
+    checkNotFailed();
     if (isReadOnly())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     if (rowCount() == 0) {
@@ -570,6 +612,8 @@ QVariant DataSet::rowValue(int row, int fieldIndex) const
     if (row == cur_ && isEditing())
         return buffer_[fieldIndex];
     readRowsUpTo(row + 1);
+    if (row >= rows_.rowCount()) // the rest could not be read
+        return {};
     return rows_.value(row, fieldIndex);
 }
 
@@ -583,6 +627,8 @@ QStringView DataSet::rowText(int row, int fieldIndex) const
                                                        : QStringView();
     }
     readRowsUpTo(row + 1);
+    if (row >= rows_.rowCount())
+        return {};
     return rows_.text(row, fieldIndex);
 }
 
@@ -723,6 +769,7 @@ void DataSet::deleteRecord()
         cancel();
         return;
     }
+    checkNotFailed();
     if (rowCount() == 0)
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (isReadOnly())

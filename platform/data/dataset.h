@@ -86,6 +86,13 @@ public:
     bool isReadingRows() const { return later_ != nullptr; }
     // Reads them now.
     void readAllRows() const { readRowsUpTo(std::numeric_limits<int>::max()); }
+    // Why rows after the first ones could not be read ("" when nothing
+    // failed since the last open or refresh). Such a set is reported once
+    // in the application's error box, and closed (once a row being edited
+    // is stored or dropped; until then no other change is taken).
+    QString readFailure() const { return failure_; }
+    // Shows that failure now, unless it has been shown.
+    void reportReadFailure();
     int recordCount() const { return rowCount(); }
     int currentRow() const { return cur_; } // -1 without a current record
 
@@ -115,6 +122,7 @@ public:
 
     // Error with the component name in front.
     [[noreturn]] void error(const QString &text) const;
+    QString errorText(const QString &text) const;
 
     // Value access for Field.
     QVariant currentValue(int fieldIndex) const;
@@ -169,6 +177,8 @@ protected:
         fetch(rows);
         return nullptr;
     }
+    // The text that reports later rows that cannot be read for `cause`.
+    virtual QString laterReadFailure(const QString &cause) const;
     // Writes a new row; fills key (and the record's auto-increment values).
     virtual void writeInsert(Record &rec, QVariant &key);
     // Writes a changed row; old is the row as this data set read it, so that
@@ -222,8 +232,12 @@ private:
     void fetchRows(RowStore &rows);
     // Reads rows not read yet until the store holds `n` (or all).
     void readRowsUpTo(int n) const;
+    void readLater(int upTo, int budgetUs);
     void readMoreLater();
-    void doneReading(); // later_ read to its end or dropped
+    // The rows after those read cannot be read: see readFailure().
+    void failReading(const QString &cause);
+    void endFailedRead();
+    void checkNotFailed() const;
     void dropLaterRows();
     // The row of a key (reading on until it comes); -1 for none.
     int findKey(qint64 key) const;
@@ -242,6 +256,8 @@ private:
     // Rows still to be read: while they are, rows_ holds the first ones.
     mutable std::unique_ptr<LaterRows> later_;
     mutable int laterTotal_ = 0;
+    QString failure_;
+    bool failureReported_ = false;
     bool readingScheduled_ = false;
     int cur_ = -1;
     bool bof_ = true;

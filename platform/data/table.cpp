@@ -49,10 +49,17 @@ QVariant Table::masterValue() const
     return f ? f->value() : QVariant();
 }
 
-void Table::cannotOpen(const QString &cause) const
+QString Table::openFailure(const QString &file, const QString &cause) const
 {
-    error(QStringLiteral("Cannot open table \"%1\" of database \"%2\": %3")
-              .arg(tableName_, connection()->fileName(), cause));
+    return QStringLiteral("Cannot open table \"%1\" of database \"%2\": %3").arg(tableName_, file, cause);
+}
+
+void Table::cannotOpen(const QString &cause) const { error(openFailure(connection()->fileName(), cause)); }
+
+QString Table::laterReadFailure(const QString &cause) const
+{
+    // The file named as it was read: the connection may have gone since.
+    return errorText(openFailure(readFile_, cause));
 }
 
 void Table::ensureFields()
@@ -167,7 +174,12 @@ public:
     {
         table_->connection()->addBeforeWrite(this, [t = table_] { t->readAllRows(); });
     }
-    ~Later() override { table_->connection()->removeBeforeWrite(this); }
+    ~Later() override
+    {
+        // A form's connection may go before its tables do.
+        if (Connection *c = reader_->connection())
+            c->removeBeforeWrite(this);
+    }
     int total() const override { return total_; }
     bool read(RowStore &rows, int upTo, int budgetUs) override
     {
@@ -182,6 +194,13 @@ public:
             }
             if (budgetUs > 0 && clock.nsecsElapsed() >= qint64(budgetUs) * 1000)
                 return false;
+        }
+        // All counted rows read: the end is read too, so that the reader
+        // lets go of the file at once (in one snapshot there is no more).
+        if (rows.rowCount() >= total_) {
+            if (reader_->next())
+                throw DatabaseError(QStringLiteral("the table holds more rows than it counted"));
+            return true;
         }
         return false;
     }
@@ -238,15 +257,16 @@ std::unique_ptr<DataSet::LaterRows> Table::fetchFirst(RowStore &rows)
     std::unique_ptr<RowReader> reader;
     int total = 0;
     try {
-        if (localeOrder) {
+        if (!localeOrder)
+            reader = connection()->read(sql, params);
+        if (!reader) {
             readRows(rows, sql, params, readAs);
         } else {
-            reader = connection()->read(sql, params);
             const std::vector<const Field *> stored = storedFields();
             while (rows.rowCount() < kFirstRows && reader->next())
                 keepRow(rows, reader->cursor(), stored, readAs);
-            if (rows.rowCount() == kFirstRows) // the statement still holds the file as it read it
-                total = int(connection()->select(QStringLiteral("SELECT count(*)") + from + where, params)
+            if (rows.rowCount() == kFirstRows) // the reader still holds the file as it read it
+                total = int(reader->select(QStringLiteral("SELECT count(*)") + from + where, params)
                                 .rows.front()
                                 .front()
                                 .toLongLong());
@@ -264,6 +284,7 @@ std::unique_ptr<DataSet::LaterRows> Table::fetchFirst(RowStore &rows)
         sortRows(rows, by);
     if (total <= rows.rowCount())
         return nullptr;
+    readFile_ = connection()->fileName();
     return std::make_unique<Later>(this, std::move(reader), total);
 }
 

@@ -55,6 +55,9 @@ protected:
     // nor the master while the detail row waits to be stored first.
     void prepareInsert() override;
     void initNewRecord(Record &rec) override;
+    // Rows after the first ones that cannot be read are reported as an
+    // open that fails is.
+    QString laterReadFailure(const QString &cause) const override;
 
 private:
     QVariant masterValue() const;
@@ -73,6 +76,7 @@ private:
 
     // What the file held for a field of the row old when it was read.
     QVariant readValue(const Record &old, int fieldIndex, const QVariant &key) const;
+    QString openFailure(const QString &file, const QString &cause) const;
     [[noreturn]] void cannotOpen(const QString &cause) const;
     // Orders rows read in rowid order by the index fields `by` (null for a
     // field the table lacks), as an ORDER BY of them would: NULL first, then
@@ -96,6 +100,7 @@ private:
     // column), by row key and field index: a store compares the file with
     // these, so that a value changed only by reading is no change underneath.
     QHash<qlonglong, QHash<int, QVariant>> readAs_;
+    QString readFile_; // the file whose rows are being read in parts
 };
 
 } // namespace platform::data

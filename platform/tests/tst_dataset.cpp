@@ -90,6 +90,10 @@ private slots:
     void indexOrderFollowsTheUsersLocale();
     void largeTableReadsItsRowsInParts();
     void rowsReadInPartsAreThoseReadAtOnce();
+    void readingInPartsHoldsNoOneToAnOldFile();
+    void tableOutlivingItsConnection();
+    void damagedRowsAfterTheFirstAreReportedOnce_data();
+    void damagedRowsAfterTheFirstAreReportedOnce();
     void indexOrderIsTheCollationsOrder_data();
     void indexOrderIsTheCollationsOrder();
     void displayFormatsOfEveryNumericKind_data();
@@ -731,6 +735,177 @@ void TestDataSet::rowsReadInPartsAreThoseReadAtOnce()
     waited.refresh();
     QTRY_VERIFY(!waited.isReadingRows());
     QCOMPARE(sameRows(waited, atOnce), QString());
+}
+
+namespace {
+
+const QString kFiveThousand = QStringLiteral(
+    "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, W REAL);"
+    "CREATE TABLE q (Id INTEGER PRIMARY KEY, V REAL);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+    " INSERT INTO p(Name, W) SELECT 'name number ' || i, i / 4.0 FROM n;");
+
+void declareP(Table &t)
+{
+    t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
+    t.addField(QStringLiteral("Name"), FieldKind::String, 20);
+    t.addField(QStringLiteral("W"), FieldKind::Float);
+}
+
+void declareQ(Table &t)
+{
+    t.addField(QStringLiteral("Id"), FieldKind::AutoInc);
+    t.addField(QStringLiteral("V"), FieldKind::Float);
+}
+
+} // namespace
+
+// While a table's rows are read in parts, the program's connection, other
+// tables and a refresh see the file as it is now; a reader that has
+// reached the last row lets go of the file; and where the file keeps a
+// rollback journal (a reader would keep another copy from storing) the
+// rows are read at once.
+void TestDataSet::readingInPartsHoldsNoOneToAnOldFile()
+{
+    testsupport::TempDb db(QStringLiteral("PRAGMA journal_mode=WAL;") + kFiveThousand);
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("p"));
+    declareP(t);
+    t.open();
+    QVERIFY(t.isReadingRows());
+    db.exec(QStringLiteral("INSERT INTO p(Name, W) VALUES ('late', 0); INSERT INTO q(V) VALUES (1.5)"));
+    QCOMPARE(conn.select(QStringLiteral("SELECT count(*) FROM p")).rows[0][0].toInt(), 5001);
+    Table other(&conn, QStringLiteral("q"));
+    declareQ(other);
+    other.open();
+    QCOMPARE(other.rowCount(), 1);
+    QCOMPARE(t.rowCount(), 5000); // its own rows stay those of its open
+    QVERIFY(t.isReadingRows());
+    t.refresh();
+    QCOMPARE(t.rowCount(), 5001);
+    QVERIFY(t.isReadingRows());
+
+    // The last row, reached by its number, ends the read: the file can be
+    // checkpointed to its end.
+    t.moveTo(t.rowCount() - 1);
+    QCOMPARE(t.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("late"));
+    QVERIFY(!t.isReadingRows());
+    db.exec(QStringLiteral("INSERT INTO q(V) VALUES (2.5)"));
+    Connection checkpoint(db.path());
+    QCOMPARE(checkpoint.select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).rows[0][0].toInt(), 0);
+
+    // A refresh that fails while the rows are still read leaves only the
+    // first ones: the set closes, the error thrown being its one report.
+    testsupport::DialogScript dialogs;
+    t.close();
+    t.open();
+    QVERIFY(t.isReadingRows());
+    db.exec(QStringLiteral("DROP TABLE p"));
+    QVERIFY(errorOf([&] { t.refresh(); }).contains(QStringLiteral("no such table")));
+    QTRY_VERIFY(!t.isActive());
+    QVERIFY(dialogs.shown.isEmpty());
+
+    testsupport::TempDb journal(kFiveThousand);
+    Connection mine(journal.path());
+    Table whole(&mine, QStringLiteral("p"));
+    declareP(whole);
+    whole.open();
+    QVERIFY(!whole.isReadingRows());
+    QCOMPARE(whole.rowValue(4999, 1).toString(), QStringLiteral("name number 5000"));
+    Connection theirs(journal.path(), 300);
+    Table stored(&theirs, QStringLiteral("q"));
+    declareQ(stored);
+    stored.open();
+    stored.append();
+    stored.fieldByName(QStringLiteral("V"))->setValue(1.5);
+    QCOMPARE(errorOf([&] { stored.post(); }), QString());
+}
+
+// A form holds its connection as a member and its tables as children: the
+// connection goes first, while a table may still be reading.
+void TestDataSet::tableOutlivingItsConnection()
+{
+    testsupport::TempDb db(QStringLiteral("PRAGMA journal_mode=WAL;") + kFiveThousand);
+    struct Form : QObject {
+        std::unique_ptr<Connection> conn;
+        Table *t = nullptr;
+    };
+    testsupport::DialogScript dialogs;
+    auto form = std::make_unique<Form>();
+    form->conn = std::make_unique<Connection>(db.path());
+    form->t = new Table(form->conn.get(), QStringLiteral("p"), form.get());
+    declareP(*form->t);
+    form->t->open();
+    QVERIFY(form->t->isReadingRows());
+    form->conn.reset();
+    // Rows not read are not made up, nor read from a closed file.
+    QVERIFY(form->t->rowValue(4999, 1).isNull());
+    QVERIFY(form->t->rowText(4999, 1).isNull());
+    QVERIFY(!form->t->isReadingRows());
+    QCOMPARE(form->t->rowCount(), 1000);
+    form.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs.shown.isEmpty()); // the form is gone: no one to tell
+}
+
+void TestDataSet::damagedRowsAfterTheFirstAreReportedOnce_data()
+{
+    QTest::addColumn<QString>("reach"); // how the damaged rows are reached
+    QTest::newRow("while the program waits") << "wait";
+    QTest::newRow("a grid paints a row") << "paint";
+    QTest::newRow("while a row is edited") << "edit";
+}
+
+// A file damaged beyond the rows read first: reported once, naming table
+// and file as a failed open does, never as the whole table; a row being
+// edited can still be stored, nothing else is taken.
+void TestDataSet::damagedRowsAfterTheFirstAreReportedOnce()
+{
+    QFETCH(QString, reach);
+    testsupport::TempDb db(QStringLiteral("PRAGMA journal_mode=WAL;") + kFiveThousand);
+    int pages = 0;
+    {
+        Connection c(db.path());
+        pages = c.select(QStringLiteral("PRAGMA page_count")).rows[0][0].toInt();
+    }
+    // The last leaves of p (q is empty: its root comes before them).
+    QFile f(db.path());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    for (int page = pages - 2; page <= pages; ++page) {
+        f.seek(qint64(page - 1) * 4096 + 300);
+        f.write(QByteArray(3700, '\xAB'));
+    }
+    f.close();
+    testsupport::DialogScript dialogs;
+    Connection conn(db.path());
+    Table t(&conn, QStringLiteral("p"));
+    declareP(t);
+    QCOMPARE(errorOf([&] { t.open(); }), QString());
+    const QString failure =
+        QStringLiteral("Cannot open table \"p\" of database \"%1\": database disk image is malformed").arg(conn.fileName());
+    if (reach == QLatin1String("wait")) {
+        QTRY_VERIFY(!t.isActive());
+    } else if (reach == QLatin1String("paint")) {
+        QVERIFY(t.rowValue(4999, 1).isNull());
+        QVERIFY(t.rowCount() < 5000);
+        QCOMPARE(t.readFailure(), failure);
+        QTRY_VERIFY(!t.isActive());
+    } else {
+        t.moveTo(10);
+        t.edit();
+        t.fieldByName(QStringLiteral("W"))->setValue(-1.0);
+        t.readAllRows();
+        QTRY_COMPARE(dialogs.texts(), QStringList{failure});
+        QVERIFY(t.isEditing());
+        QCOMPARE(errorOf([&] { t.deleteRecord(); }), failure);
+        QCOMPARE(errorOf([&] { t.post(); }), QString());
+        QCOMPARE(conn.select(QStringLiteral("SELECT W FROM p WHERE Num = 11")).rows[0][0].toDouble(), -1.0);
+        QTRY_VERIFY(!t.isActive());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.texts(), QStringList{failure});
+    QCOMPARE(t.readFailure(), failure);
+    QCOMPARE(errorOf([&] { t.append(); }), QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void TestDataSet::indexOrderIsTheCollationsOrder_data()
