@@ -464,11 +464,20 @@ void Table::sortRows(RowStore &rows, const std::vector<const Field *> &by)
         }
         std::vector<quint32> textRanks, numberRanks, blobRanks;
         if (localeText) {
-            // A sort key per distinct text, made once.
             const QCollator &collator = connection()->collator(sortLocale_ ? &*sortLocale_ : nullptr);
-            const SortKeys keys(collator, texts);
-            textRanks = texts.ranks([&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; },
-                                    [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) == 0; });
+            auto compare = [&](quint32 a, quint32 b) { return collator.compare(texts[a], texts[b]); };
+            if (collator.locale().language() == QLocale::C) {
+                // The C locale's sort keys do not order as its comparison
+                // (the collation's) does: they compare UTF-8 up to a NUL,
+                // it compares UTF-16 to the end.
+                textRanks = texts.ranks([&](quint32 a, quint32 b) { return compare(a, b) < 0; },
+                                        [&](quint32 a, quint32 b) { return compare(a, b) == 0; });
+            } else {
+                // A sort key per distinct text, made once.
+                const SortKeys keys(collator, texts);
+                textRanks = texts.ranks([&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; },
+                                        [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) == 0; });
+            }
         } else {
             textRanks = texts.ranks([&](quint32 a, quint32 b) { return compareCodePoints(texts[a], texts[b]) < 0; },
                                     [&](quint32 a, quint32 b) { return texts[a] == texts[b]; });

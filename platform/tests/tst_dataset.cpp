@@ -912,9 +912,13 @@ void TestDataSet::indexOrderIsTheCollationsOrder_data()
 {
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("orderBy"); // the same order in SQL; %1 the collation
-    QTest::newRow("name") << "Name" << "Name COLLATE %1";
-    QTest::newRow("name, then weight") << "Name;W" << "Name COLLATE %1, W";
-    QTest::newRow("weight, then name") << "W;Name" << "W, Name COLLATE %1";
+    QTest::addColumn<QLocale>("locale");
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("name") << "Name" << "Name COLLATE %1" << ru;
+    QTest::newRow("name, then weight") << "Name;W" << "Name COLLATE %1, W" << ru;
+    QTest::newRow("weight, then name") << "W;Name" << "W, Name COLLATE %1" << ru;
+    QTest::newRow("name, C locale") << "Name" << "Name COLLATE %1" << QLocale::c();
+    QTest::newRow("weight, then name, C locale") << "W;Name" << "W, Name COLLATE %1" << QLocale::c();
 }
 
 // Whatever a column holds (NULLs, numbers, texts in any case and form,
@@ -924,11 +928,14 @@ void TestDataSet::indexOrderIsTheCollationsOrder()
 {
     QFETCH(QString, fields);
     QFETCH(QString, orderBy);
+    QFETCH(QLocale, locale);
     testsupport::TempDb db(QStringLiteral(
         "CREATE TABLE p (Num INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, W REAL);"
         "INSERT INTO p(Name, W) VALUES ('ёж', 1), ('Еж', 2), ('еж', 2), ('ЕЖ', NULL), (NULL, 3), ('', 1),"
         " (5, 2), (2.5, 2), (x'00', 1), ('10', 1), (3, 1), (3.0, 2), ('Zed', 1), ('zed', 1), ('Юрьев', 2.5),"
-        " ('Ёлкин П.', 1), ('Елкин П.', 1), ('ё', 1), ('е', 1), (' ', 1), ('-', 1), ('Ё', 9007199254740993);"
+        " ('Ёлкин П.', 1), ('Елкин П.', 1), ('ё', 1), ('е', 1), (' ', 1), ('-', 1), ('Ё', 9007199254740993),"
+        // Beyond U+FFFF against a full-width sign; texts alike up to a NUL.
+        " ('😀', 1), ('！', 1), ('a' || char(0) || 'b', 1), ('a', 1), ('a' || char(0) || 'a', 1);"
         // Many repeats, beyond the few rows a store keeps apart.
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
         " INSERT INTO p(Name, W) SELECT CASE i % 5 WHEN 0 THEN 'Петров' WHEN 1 THEN 'петров' WHEN 2 THEN 'Пётр'"
@@ -938,20 +945,19 @@ void TestDataSet::indexOrderIsTheCollationsOrder()
         " INSERT INTO p(Name, W) SELECT CASE i % 4 WHEN 0 THEN 'Пётр ' WHEN 1 THEN 'петр ' WHEN 2 THEN 'Ёлкин-'"
         " ELSE 'елкин ' END || ((i * 7919) % 12000), i % 3 FROM n;"));
     Connection conn(db.path());
-    const QLocale ru(QLocale::Russian, QLocale::Russia);
     Table t(&conn, QStringLiteral("p"));
     t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
     t.addField(QStringLiteral("Name"), FieldKind::String, 40);
     t.addField(QStringLiteral("W"), FieldKind::Float);
     t.setIndexFieldNames(fields);
-    t.setSortLocale(ru);
+    t.setSortLocale(locale);
     t.open();
     QStringList shown;
     for (int r = 0; r < t.rowCount(); ++r)
         shown << t.rowValue(r, 0).toString();
     QStringList expected;
     for (const Row &r : conn.select(QStringLiteral("SELECT Num FROM p ORDER BY %1, Num")
-                                        .arg(orderBy.arg(conn.collationFor(ru))))
+                                        .arg(orderBy.arg(conn.collationFor(locale))))
                             .rows)
         expected << r[0].toString();
     QCOMPARE(shown, expected);
