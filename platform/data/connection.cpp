@@ -481,6 +481,8 @@ void Connection::selectEach(const QString &sql, const QVariantList &params,
     }
 }
 
+void Connection::releaseCache() { sqlite3_db_release_memory(db_); }
+
 qint64 Connection::execute(const QString &sql, const QVariantList &params)
 {
     sqlite3_stmt *st = prepare(sql);
@@ -581,8 +583,11 @@ void RowReader::release() noexcept
     if (cursor_.st_)
         sqlite3_finalize(cursor_.st_);
     cursor_.st_ = nullptr;
-    if (db_ && connection_)
+    if (db_ && connection_) {
+        // An idle reader keeps none of the pages it read.
+        sqlite3_db_release_memory(db_);
         connection_->idleReaderDbs_.push_back(db_);
+    }
     db_ = nullptr;
 }
 

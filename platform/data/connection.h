@@ -137,6 +137,9 @@ public:
     // reader that holds the file would keep every other copy of the program
     // from storing anything until it has read its last row.
     std::unique_ptr<RowReader> read(const QString &sql, const QVariantList &params = {});
+    // Hands back the memory of the file's pages kept from earlier reads;
+    // later statements read again what they need.
+    void releaseCache();
     // Called before every write transaction begins, by `owner`, until
     // removed: a reader that still holds the file at an earlier state
     // finishes first.

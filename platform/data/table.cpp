@@ -261,6 +261,10 @@ std::unique_ptr<DataSet::LaterRows> Table::fetchFirst(RowStore &rows)
             reader = connection()->read(sql, params);
         if (!reader) {
             readRows(rows, sql, params, readAs);
+            // The pages of a whole table, read once and kept in the rows
+            // now, would only add to the peak of what follows (sort keys,
+            // the window).
+            connection()->releaseCache();
         } else {
             const std::vector<const Field *> stored = storedFields();
             while (rows.rowCount() < kFirstRows && reader->next())
@@ -362,7 +366,10 @@ class SortKeys {
 public:
     SortKeys(const QCollator &collator, const Ranker<QStringView> &texts)
     {
-        constexpr size_t kPerThread = 4000;
+        // A helper thread costs a start, a collator and half a MiB of
+        // memory of its own (stack, allocation arena), kept past its end:
+        // it pays for itself only with many texts to make keys for.
+        constexpr size_t kPerThread = 16384;
         const size_t n = texts.size();
         const size_t threads =
             std::clamp<size_t>(n / kPerThread, 1, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4));

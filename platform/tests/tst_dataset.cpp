@@ -941,9 +941,9 @@ void TestDataSet::indexOrderIsTheCollationsOrder()
         " INSERT INTO p(Name, W) SELECT CASE i % 5 WHEN 0 THEN 'Петров' WHEN 1 THEN 'петров' WHEN 2 THEN 'Пётр'"
         " WHEN 3 THEN 'Абрамов' ELSE NULL END, (i * 7) % 11 FROM n;"
         // Many distinct names: their sort keys are made by several threads.
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000)"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 33000)"
         " INSERT INTO p(Name, W) SELECT CASE i % 4 WHEN 0 THEN 'Пётр ' WHEN 1 THEN 'петр ' WHEN 2 THEN 'Ёлкин-'"
-        " ELSE 'елкин ' END || ((i * 7919) % 12000), i % 3 FROM n;"));
+        " ELSE 'елкин ' END || ((i * 7919) % 33000), i % 3 FROM n;"));
     Connection conn(db.path());
     Table t(&conn, QStringLiteral("p"));
     t.addField(QStringLiteral("Num"), FieldKind::AutoInc);
