@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -173,12 +172,9 @@ int main(int argc, char **argv)
     const bench::Options o = bench::parseOptions(app.arguments().mid(1), {}, kUsage);
     const QString folder = bench::korvanelFolder(o);
     const QString db = QDir(folder).filePath(QStringLiteral("Korvanel.mdb"));
-    QTemporaryDir scratch;
-    const QString statementsFile = scratch.filePath(QStringLiteral("statements.json"));
-
-    const auto prog = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("program"), statementsFile},
-                                         folder);
-    const auto raw = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    const bench::SideBySide runs = bench::runSideBySide(o.runs, db, folder);
+    const auto &prog = runs.program;
+    const auto &raw = runs.raw;
     auto med = bench::medianOf;
 
     // The splash holds the screen for its 100 ticks of 3 ms.

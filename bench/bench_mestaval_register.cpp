@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -128,12 +127,9 @@ int main(int argc, char **argv)
                                                  kUsage);
     const QString folder = bench::mestavalFolder(o);
     const QString db = QDir(folder).filePath(QStringLiteral("Mestaval.mdb"));
-    QTemporaryDir scratch;
-    const QString statementsFile = scratch.filePath(QStringLiteral("statements.json"));
-
-    const auto prog = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("program"), statementsFile},
-                                         folder);
-    const auto raw = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    const bench::SideBySide runs = bench::runSideBySide(o.runs, db, folder);
+    const auto &prog = runs.program;
+    const auto &raw = runs.raw;
     auto med = bench::medianOf;
 
     using bench::number;

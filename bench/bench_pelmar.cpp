@@ -13,7 +13,6 @@
 #include "platform/guard.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -42,12 +41,9 @@ int main(int argc, char **argv)
     const bench::Options o = bench::parseOptions(app.arguments().mid(1), {.runs = 5}, kUsage);
     const QString folder = bench::pelmarFolder(o);
     const QString db = QDir(folder).filePath(QStringLiteral("Pelmar.db"));
-    QTemporaryDir scratch;
-    const QString statementsFile = scratch.filePath(QStringLiteral("statements.json"));
-
-    const auto prog =
-        bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("program"), folder, statementsFile});
-    const auto raw = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    const bench::SideBySide runs = bench::runSideBySide(o.runs, db, QString(), {folder});
+    const auto &prog = runs.program;
+    const auto &raw = runs.raw;
     auto med = bench::medianOf;
 
     using bench::number;

@@ -31,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -133,12 +132,9 @@ int main(int argc, char **argv)
         app.arguments().mid(1), {.runs = 5, .patients = 10000, .results = 300000, .readings = 3000000}, kUsage);
     const QString folder = bench::tirabonFolder(o);
     const QString db = QDir(folder).filePath(tirabon::kDatabaseFile);
-    QTemporaryDir scratch;
-    const QString statementsFile = scratch.filePath(QStringLiteral("statements.json"));
-
-    const auto prog = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("program"), statementsFile},
-                                         folder);
-    const auto raw = bench::runChildren(o.runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    const bench::SideBySide runs = bench::runSideBySide(o.runs, db, folder);
+    const auto &prog = runs.program;
+    const auto &raw = runs.raw;
     auto med = bench::medianOf;
 
     using bench::number;

@@ -709,6 +709,18 @@ std::vector<QMap<QString, double>> runChildren(int runs, const QStringList &args
     return out;
 }
 
+SideBySide runSideBySide(int runs, const QString &db, const QString &workDir, const QStringList &programArgs)
+{
+    QTemporaryDir scratch;
+    const QString statementsFile = scratch.filePath(QStringLiteral("statements.json"));
+    SideBySide r;
+    r.program = runChildren(runs, QStringList{QStringLiteral("--child"), QStringLiteral("program")} + programArgs
+                                      + QStringList{statementsFile},
+                            workDir);
+    r.raw = runChildren(runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    return r;
+}
+
 std::vector<double> figure(const std::vector<QMap<QString, double>> &runs, const QString &name)
 {
     std::vector<double> v;

@@ -89,6 +89,16 @@ QString platformName();
 // `args`, in `workDir`. Returns the figures of every run, by name; a run
 // that fails ends the benchmark with its output.
 std::vector<QMap<QString, double>> runChildren(int runs, const QStringList &args, const QString &workDir = {});
+// The program's runs and, beside them, as many runs of the raw C API
+// replaying on `db` the statements the program ran. A program child gets
+// "--child program", then `programArgs`, then the file it saves its
+// statements to, and runs in `workDir`; a raw child gets "--child raw",
+// `db` and that file.
+struct SideBySide {
+    std::vector<QMap<QString, double>> program;
+    std::vector<QMap<QString, double>> raw;
+};
+SideBySide runSideBySide(int runs, const QString &db, const QString &workDir, const QStringList &programArgs = {});
 // The figure `name` of every run, as a list.
 std::vector<double> figure(const std::vector<QMap<QString, double>> &runs, const QString &name);
 
