@@ -96,7 +96,7 @@ int idleChild(int argc, char **argv, const QString &mode)
         QTimer::singleShot(0, [&] { measureIdle(forms.Form17->findChild<Text3DBanner *>()); });
         return app.exec();
     }
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv); // the programs' own way to the screen
     QWidget window;
     window.resize(400, 120);
     Text3DBanner *banner = mode == QLatin1String("banner") ? korvanelBanner(&window) : nullptr;

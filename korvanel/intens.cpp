@@ -288,7 +288,7 @@ void TForm17::buildAboutTab()
 {
     platform::ui::AboutDesign about;
     about.programName = QStringLiteral("Korvanel 1.0");
-    about.picture = QImage(QStringLiteral(":/korvanel/res/about.jpg"));
+    about.pictureFile = QStringLiteral(":/korvanel/res/about.jpg");
     about.pictureSize = QSize(312, 218);
     for (const QString &text : korvanel::kCredits)
         about.lines.append({QString(), text, pixelFont(kArial, 13, true)});

@@ -254,7 +254,7 @@ void TForm1::buildAboutTab()
 {
     platform::ui::AboutDesign about;
     about.programName = QStringLiteral("Mestaval");
-    about.picture = QImage(QStringLiteral(":/mestaval/res/about.jpg"));
+    about.pictureFile = QStringLiteral(":/mestaval/res/about.jpg");
     about.pictureSize = QSize(266, 178);
     for (const mestaval::CreditLine &c : mestaval::kCredits)
         about.lines.append({QString::fromLatin1(c.name), QString::fromUtf8(c.text), pixelFont(kArial, c.pixels),

@@ -24,8 +24,32 @@ void handleException(std::exception_ptr ptr) noexcept
     }
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+namespace {
+
+constexpr char kNoSharedMemory[] = "QT_XCB_NO_MITSHM";
+bool g_noSharedMemorySet = false;
+
+// On X, Qt hands every painted area to the server in shared memory and
+// waits for the server to be done with it before painting again. For the
+// small areas an idle window repaints a hundred times a second (a turning
+// banner) that wait costs more than sending the pixels over the socket,
+// which takes half the processor time. Set only for our own start (so
+// that programs started from ours are not affected); the user's own
+// setting stands.
+int &beforeQt(int &argc)
 {
+    g_noSharedMemorySet = !qEnvironmentVariableIsSet(kNoSharedMemory);
+    if (g_noSharedMemorySet)
+        qputenv(kNoSharedMemory, "1");
+    return argc;
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(beforeQt(argc), argv)
+{
+    if (g_noSharedMemorySet)
+        qunsetenv(kNoSharedMemory);
     auto *qt = new QTranslator(this);
     if (qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

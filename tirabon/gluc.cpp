@@ -334,7 +334,7 @@ void TForm1::buildAboutTab()
 {
     platform::ui::AboutDesign about;
     about.programName = QStringLiteral("Tirabon");
-    about.picture = QImage(QStringLiteral(":/tirabon/res/about.jpg"));
+    about.pictureFile = QStringLiteral(":/tirabon/res/about.jpg");
     about.pictureSize = QSize(266, 178);
     for (const tirabon::Credit &c : tirabon::credits())
         about.lines.append({QString::fromLatin1(c.name), c.text, c.font, c.effect});

@@ -60,6 +60,15 @@ void AboutPanel::setPicture(const QImage &image)
     picture_->setPixmap(QPixmap::fromImage(image));
 }
 
+void AboutPanel::showEvent(QShowEvent *event)
+{
+    BorderPanel::showEvent(event);
+    if (!design_.pictureFile.isEmpty()) {
+        setPicture(QImage(design_.pictureFile));
+        design_.pictureFile.clear();
+    }
+}
+
 void AboutPanel::resizeEvent(QResizeEvent *event)
 {
     BorderPanel::resizeEvent(event);

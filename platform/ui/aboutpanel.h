@@ -34,7 +34,10 @@ struct AboutLine {
 struct AboutDesign {
     QString programName;
     QFont nameFont = pixelFont(kArial, 40);
-    QImage picture;   // e.g. QImage(":/program/res/about.jpg")
+    // The picture, or the file it is read from the first time the panel is
+    // shown (a large picture costs the start-up its decoding otherwise).
+    QImage picture;
+    QString pictureFile; // e.g. ":/program/res/about.jpg"
     QSize pictureSize; // the place it is stretched into
     QList<AboutLine> lines;
     QString address; // shown by the link and opened by a click on it
@@ -65,6 +68,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeContents();
