@@ -3,7 +3,8 @@
 // prints the medians and the peak memory, beside the bare SQLite C API doing
 // the same: the statements the table ran (captured as it ran them) stepped
 // over every row, and the query prepared once and run with a new parameter
-// each time. Never fails on time.
+// each time; and the stock sqlite3 tool running the table's statements as a
+// whole process. Never fails on time.
 
 #include "benchsupport.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<double> sorted, rawOpens, rawSorted;
+    bench::ToolRead toolOpens, toolSorted;
     {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         Connection ru(path);
@@ -103,6 +105,8 @@ int main(int argc, char **argv)
             rawOpens.push_back(bench::rawRead(path, bench::statements::selects(QStringLiteral("open"))).ms);
         for (int i = 0; i < kSortedOpens; ++i)
             rawSorted.push_back(bench::rawRead(path, bench::statements::selects(QStringLiteral("sorted"))).ms);
+        toolOpens = bench::toolRead(kOpens, path, bench::statements::selects(QStringLiteral("open")));
+        toolSorted = bench::toolRead(kSortedOpens, path, bench::statements::selects(QStringLiteral("sorted")));
         QLocale::setDefault(QLocale::c());
     }
 
@@ -153,9 +157,11 @@ int main(int argc, char **argv)
     bench::printRow(QString(), QStringLiteral("data set"), QStringLiteral("raw C API"));
     bench::printRow(QStringLiteral("open the table (%1 runs)").arg(kOpens), number(median(opens), 1, "ms"),
                     number(median(rawOpens), 1, "ms"), ratio(median(opens), median(rawOpens)));
+    bench::printToolRow(bench::kToolRow, toolOpens, median(opens));
     bench::printRow(QStringLiteral("open it ordered by name in Russian (%1 runs)").arg(kSortedOpens),
                     number(median(sorted), 1, "ms"), number(median(rawSorted), 1, "ms"),
                     ratio(median(sorted), median(rawSorted)));
+    bench::printToolRow(bench::kToolRow, toolSorted, median(sorted));
     bench::printRow(QStringLiteral("one-row query (%1 runs)").arg(kQueries), number(median(runs), 1, "us"),
                     number(median(rawRuns), 1, "us"), ratio(median(runs), median(rawRuns)));
     bench::printRow(QStringLiteral("peak memory"), number(bench::peakMiB(), 1, "MiB"));

@@ -2,7 +2,8 @@
 // memory, a keystroke in the name filter of the patient grid, "Обновить"
 // of the patients and moving between patients; beside them the bare SQLite
 // C API running the statements the program ran (captured as it ran them)
-// and stepping every row. Every run is a fresh process; the figures are
+// and stepping every row, and the stock sqlite3 tool running those of the
+// start as a whole process. Every run is a fresh process; the figures are
 // medians. Prints the figures; never fails on time.
 //
 //   xvfb-run -s "-screen 0 1280x1024x24" ./bench_korvanel [--data DIR] [--runs N]
@@ -195,6 +196,7 @@ int main(int argc, char **argv)
              QStringLiteral("%1 rows").arg(med(raw, "raw_start_rows")));
     printRow(QStringLiteral("  less the splash's own 300 ms"), number(drawn - kSplashMs, 0, "ms"), QString(),
              QStringLiteral("ratio %1").arg((drawn - kSplashMs) / rawStart, 0, 'f', 1));
+    bench::printToolRow(bench::kToolRow, runs.tool, drawn - kSplashMs);
     printRow(QStringLiteral("peak memory with the window up"), number(med(prog, "peak_at_window_mib"), 1, "MiB"),
              number(med(raw, "raw_peak_mib"), 1, "MiB"));
     const std::vector<double> keys = bench::pooled(prog, QStringLiteral("filter_key"), int(std::size(kKeys)));

@@ -5,7 +5,8 @@
 // pointer entering the daily grid (which reads the day's hours anew); each
 // until every grid and chart concerned has been drawn again. Beside them the
 // bare SQLite C API running the statements the program ran (captured as it
-// ran them) and stepping every row. Every run is a fresh process; the
+// ran them) and stepping every row, and the stock sqlite3 tool running
+// those of the start as a whole process. Every run is a fresh process; the
 // figures are medians. Prints the figures; never fails on time.
 //
 //   xvfb-run -s "-screen 0 1280x1024x24" ./bench_mestaval_register [--data DIR] [--runs N]
@@ -140,8 +141,7 @@ int main(int argc, char **argv)
     printRow(QString(), QStringLiteral("program"), QStringLiteral("raw C API"));
     printRow(QStringLiteral("application object ready"), number(med(prog, "app_ready_ms"), 0, "ms"));
     printRow(QStringLiteral("window created (tables and queries open)"), number(med(prog, "form_created_ms"), 0, "ms"));
-    printRow(QStringLiteral("window drawn"), number(med(prog, "window_drawn_ms"), 0, "ms"),
-             number(med(raw, "raw_start_ms"), 1, "ms"), QStringLiteral("%1 rows").arg(med(raw, "raw_start_rows")));
+    bench::printStartRows(QStringLiteral("window drawn"), med(prog, "window_drawn_ms"), runs);
     printRow(QStringLiteral("register tab drawn"), number(med(prog, "register_drawn_ms"), 1, "ms"));
     printRow(QStringLiteral("peak memory with the window up"), number(med(prog, "peak_at_window_mib"), 1, "MiB"),
              number(med(raw, "raw_peak_mib"), 1, "MiB"));

@@ -1,7 +1,8 @@
 // Pelmar on a large table: from start to the window drawn and peak memory,
 // beside the bare SQLite C API running the statements the program ran
-// (captured as it ran them) and stepping every row. Every run is a fresh
-// process; the figures are medians. Prints the figures; never fails on time.
+// (captured as it ran them) and stepping every row, and the stock sqlite3
+// tool running them as a whole process. Every run is a fresh process; the
+// figures are medians. Prints the figures; never fails on time.
 //
 //   xvfb-run -s "-screen 0 1280x1024x24" ./bench_pelmar [--data DIR] [--runs N] [--rows N]
 
@@ -48,16 +49,13 @@ int main(int argc, char **argv)
 
     using bench::number;
     using bench::printRow;
-    const double drawn = med(prog, "window_drawn_ms");
-    const double rawStart = med(raw, "raw_start_ms");
     std::printf("\nPelmar, %s (%s build, %s); medians of %d runs, each a fresh process\n", qPrintable(db),
                 BENCH_BUILD_TYPE, qPrintable(bench::platformName()), o.runs);
     std::printf("  (before main(): %.0f ms; the times below count from main())\n", med(prog, "before_main_ms"));
     printRow(QString(), QStringLiteral("program"), QStringLiteral("raw C API"));
     printRow(QStringLiteral("application object ready"), number(med(prog, "app_ready_ms"), 0, "ms"));
     printRow(QStringLiteral("window created (table open)"), number(med(prog, "form_created_ms"), 0, "ms"));
-    printRow(QStringLiteral("window drawn"), number(drawn, 0, "ms"), number(rawStart, 1, "ms"),
-             QStringLiteral("%1 rows; ratio %2").arg(med(raw, "raw_start_rows")).arg(drawn / rawStart, 0, 'f', 1));
+    bench::printStartRows(QStringLiteral("window drawn"), med(prog, "window_drawn_ms"), runs);
     printRow(QStringLiteral("peak memory"), number(med(prog, "peak_at_window_mib"), 1, "MiB"),
              number(med(raw, "raw_peak_mib"), 1, "MiB"));
     return 0;

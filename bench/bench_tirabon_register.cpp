@@ -7,7 +7,8 @@
 // (helper threads that paint included); beside them the bare SQLite C API
 // running the statements the program ran (captured as it ran them) and
 // stepping every row: from opening the file to closing it for the start,
-// on the file already open for the rest. Every run is a fresh process; the
+// on the file already open for the rest; and the stock sqlite3 tool running
+// those of the start as a whole process. Every run is a fresh process; the
 // figures are medians. Prints the figures; never fails on time.
 //
 //   QT_QPA_PLATFORM=offscreen ./bench_tirabon_register [--data DIR] [--runs N]
@@ -147,8 +148,7 @@ int main(int argc, char **argv)
     printRow(QString(), QStringLiteral("program"), QStringLiteral("raw C API"));
     printRow(QStringLiteral("application object ready"), number(med(prog, "app_ready_ms"), 0, "ms"));
     printRow(QStringLiteral("window created (tables open)"), number(med(prog, "form_created_ms"), 0, "ms"));
-    printRow(QStringLiteral("window drawn"), number(med(prog, "window_drawn_ms"), 0, "ms"),
-             number(med(raw, "raw_start_ms"), 1, "ms"), QStringLiteral("%1 rows").arg(med(raw, "raw_start_rows")));
+    bench::printStartRows(QStringLiteral("window drawn"), med(prog, "window_drawn_ms"), runs);
     printRow(QStringLiteral("peak memory with the window up"), number(med(prog, "peak_at_window_mib"), 1, "MiB"),
              number(med(raw, "raw_peak_mib"), 1, "MiB"));
     printRow(QStringLiteral("\"Дальше\": the working page drawn"), number(med(prog, "working_page_ms"), 1, "ms"),

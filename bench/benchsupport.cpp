@@ -16,16 +16,23 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <set>
 #include <sqlite3.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace bench {
@@ -46,9 +53,9 @@ double maximum(const std::vector<double> &v)
     return v.empty() ? std::nan("") : *std::max_element(v.begin(), v.end());
 }
 
-double peakMiB()
+double peakMiB(const QString &statusFile)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(statusFile);
     if (!status.open(QIODevice::ReadOnly))
         return std::nan("");
     for (const QByteArray &line : status.readAll().split('\n'))
@@ -718,7 +725,16 @@ SideBySide runSideBySide(int runs, const QString &db, const QString &workDir, co
                                       + QStringList{statementsFile},
                             workDir);
     r.raw = runChildren(runs, {QStringLiteral("--child"), QStringLiteral("raw"), db, statementsFile});
+    r.tool = toolRead(runs, db, statements::load(statementsFile).value(QStringLiteral("start")));
     return r;
+}
+
+void printStartRows(const QString &what, double programMs, const SideBySide &runs)
+{
+    const double raw = medianOf(runs.raw, "raw_start_ms");
+    printRow(what, number(programMs, 0, "ms"), number(raw, 1, "ms"),
+             QStringLiteral("%1 rows; ratio %2").arg(medianOf(runs.raw, "raw_start_rows")).arg(programMs / raw, 0, 'f', 1));
+    printToolRow(kToolRow, runs.tool, programMs);
 }
 
 std::vector<double> figure(const std::vector<QMap<QString, double>> &runs, const QString &name)
@@ -848,6 +864,21 @@ void ProgramStart::windowDrawn()
 
 namespace {
 
+// The collations the statements name that SQLite does not have itself: the
+// ones a program added to its connection.
+QSet<QString> addedCollations(const QStringList &sql)
+{
+    static const QRegularExpression collate(QStringLiteral("COLLATE\\s+\"?(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> collations;
+    for (const QString &s : sql)
+        for (const QRegularExpressionMatch &m : collate.globalMatch(s))
+            collations.insert(m.captured(1));
+    for (const char *builtIn : {"BINARY", "NOCASE", "RTRIM"})
+        collations.removeIf([&](const QString &n) { return n.compare(QLatin1String(builtIn), Qt::CaseInsensitive) == 0; });
+    return collations;
+}
+
 int compareByLocale(void *collator, int bytesA, const void *a, int bytesB, const void *b)
 {
     return static_cast<const QCollator *>(collator)->compare(
@@ -869,15 +900,7 @@ RawRead rawRead(const QString &dbPath, const QStringList &sql)
     // user's locale is not in the file: the bare reader orders the same way,
     // with Qt's collator for the current locale.
     const QCollator collator{QLocale()};
-    static const QRegularExpression collate(QStringLiteral("COLLATE\\s+\"?(\\w+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QSet<QString> collations;
-    for (const QString &s : sql)
-        for (const QRegularExpressionMatch &m : collate.globalMatch(s))
-            collations.insert(m.captured(1));
-    for (const char *builtIn : {"BINARY", "NOCASE", "RTRIM"})
-        collations.removeIf([&](const QString &n) { return n.compare(QLatin1String(builtIn), Qt::CaseInsensitive) == 0; });
-    for (const QString &name : std::as_const(collations))
+    for (const QString &name : addedCollations(sql))
         sqlite3_create_collation_v2(db, name.toUtf8().constData(), SQLITE_UTF16_ALIGNED,
                                     const_cast<QCollator *>(&collator), compareByLocale, nullptr);
     double sink = 0;
@@ -934,6 +957,161 @@ void rawChild(const QString &dbPath, const QString &statementsFile, const QStrin
     }
     report("raw_peak_mib", peakMiB());
     endChild();
+}
+
+// ---- The stock sqlite3 tool ----------------------------------------------
+
+namespace {
+
+struct ToolRun {
+    double ms = 0;
+    double peakMiB = 0;
+    QString error;
+};
+
+// One run of the tool at `tool` on `dbPath`, its input `sqlFile`, its output
+// thrown away, what it says on errors kept in `errFile`.
+ToolRun runTool(const QString &tool, const QString &dbPath, const QString &sqlFile, const QString &errFile)
+{
+    ToolRun r;
+    const QByteArray program = QFile::encodeName(tool), db = QFile::encodeName(dbPath),
+                     in = QFile::encodeName(sqlFile), err = QFile::encodeName(errFile);
+    // "-init /dev/null": a ~/.sqliterc of whoever runs the benchmark (a
+    // .mode, a .timer) would change what is measured.
+    char *const argv[] = {const_cast<char *>("sqlite3"), const_cast<char *>("-init"),
+                          const_cast<char *>("/dev/null"), const_cast<char *>(db.constData()), nullptr};
+    QElapsedTimer t;
+    t.start();
+    // vfork: starting the tool costs what it costs a shell, however large
+    // this process has grown. Until the exec only system calls, the memory
+    // being this process's own.
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        const int fds[] = {open(in.constData(), O_RDONLY), open("/dev/null", O_WRONLY),
+                           open(err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+        for (int fd = 0; fd < 3; ++fd)
+            if (fds[fd] < 0 || dup2(fds[fd], fd) < 0)
+                _exit(127);
+        for (int fd : fds)
+            if (fd > 2)
+                close(fd);
+        // Traced only to stop it as it ends, its memory still there. Not
+        // traced, it runs all the same; its peak is then unknown.
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(program.constData(), argv);
+        _exit(127);
+    }
+    if (pid < 0) {
+        r.error = QStringLiteral("cannot start %1: %2").arg(tool, QString::fromLocal8Bit(std::strerror(errno)));
+        return r;
+    }
+    // The peak is the tool's own, read as it ends: the resource usage of a
+    // child counts the memory of the process it was started from.
+    r.peakMiB = std::nan("");
+    bool traced = false;
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, 0) < 0) {
+            if (errno == EINTR)
+                continue;
+            r.error = QStringLiteral("lost the tool's process: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return r;
+        }
+        if (!WIFSTOPPED(status))
+            break;
+        int signal = WSTOPSIG(status);
+        if (signal == SIGTRAP && !traced) { // the stop after the exec
+            traced = true;
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void *>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+            signal = 0;
+        } else if (signal == SIGTRAP && status >> 16 == PTRACE_EVENT_EXIT) {
+            r.peakMiB = peakMiB(QStringLiteral("/proc/%1/status").arg(pid));
+            signal = 0;
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void *>(intptr_t(signal)));
+    }
+    r.ms = t.nsecsElapsed() / 1e6;
+    // The tool goes on after a failed statement and ends with 1: its first
+    // complaint says what went wrong.
+    QFile said(errFile);
+    const QByteArray text = said.open(QIODevice::ReadOnly) ? said.readAll().trimmed() : QByteArray();
+    if (!text.isEmpty())
+        r.error = QString::fromLocal8Bit(text.split('\n').first());
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        r.error = QStringLiteral("cannot start %1").arg(tool);
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        r.error = QStringLiteral("the tool ended with status %1").arg(status);
+    return r;
+}
+
+} // namespace
+
+ToolRead toolRead(int runs, const QString &dbPath, const QStringList &sql)
+{
+    ToolRead read;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    read.found = !tool.isEmpty();
+    if (!read.found)
+        return read;
+    QTemporaryDir scratch;
+    const QString sqlFile = scratch.filePath(QStringLiteral("statements.sql"));
+    QFile out(sqlFile);
+    if (!out.open(QIODevice::WriteOnly)) {
+        read.error = QStringLiteral("cannot write %1").arg(sqlFile);
+        return read;
+    }
+    const QSet<QString> missing = addedCollations(sql);
+    read.bytesOrdered = QStringList(missing.begin(), missing.end());
+    read.bytesOrdered.sort();
+    for (QString s : sql) {
+        for (const QString &name : std::as_const(read.bytesOrdered))
+            s.remove(QRegularExpression(QStringLiteral("\\s*\\bCOLLATE\\s+\"?%1\"?(?!\\w)")
+                                            .arg(QRegularExpression::escape(name)),
+                                        QRegularExpression::CaseInsensitiveOption));
+        QByteArray text = s.trimmed().toUtf8();
+        // Each ends in ';', on a line of its own should the text end in a
+        // comment.
+        if (!sqlite3_complete((text + ';').constData()))
+            text += '\n';
+        if (!sqlite3_complete(text.constData()))
+            text += ';';
+        out.write(text + '\n');
+    }
+    out.close();
+    // A relative path beginning with '-' would read as one of the tool's
+    // options.
+    const QString db = QFileInfo(dbPath).absoluteFilePath();
+    for (int i = 0; i < runs; ++i) {
+        const ToolRun r = runTool(tool, db, sqlFile, scratch.filePath(QStringLiteral("errors.txt")));
+        if (!r.error.isEmpty()) {
+            read.error = r.error;
+            break;
+        }
+        read.ms.push_back(r.ms);
+        read.peakMiB.push_back(r.peakMiB);
+    }
+    return read;
+}
+
+void printToolRow(const QString &what, const ToolRead &tool, double programMs)
+{
+    if (!tool.found) {
+        printRow(what, QString(), QStringLiteral("sqlite3 tool not found"));
+        return;
+    }
+    if (!tool.error.isEmpty()) {
+        printRow(what, QString(), QStringLiteral("-"), QStringLiteral("the sqlite3 tool failed: %1").arg(tool.error));
+        return;
+    }
+    const double ms = median(tool.ms);
+    printRow(what, QString(), number(ms, 1, "ms"),
+             QStringLiteral("ratio %1; peak %2").arg(programMs / ms, 0, 'f', 1).arg(number(median(tool.peakMiB), 1, "MiB")));
+    static QSet<QString> said;
+    for (const QString &name : tool.bytesOrdered)
+        if (!said.contains(name)) {
+            said.insert(name);
+            std::printf("  (ordered by bytes: the tool has no %s collation)\n", qPrintable(name));
+        }
 }
 
 // ---- Waiting for the screen -----------------------------------------------

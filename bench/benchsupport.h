@@ -2,8 +2,8 @@
 // What the benchmark programs share: large test registers made from the
 // programs' own schemas, the figures a run reports (medians, peak memory,
 // CPU time), runs in fresh child processes, the SQL a program runs captured
-// and replayed on the bare SQLite C API as the baseline, and waiting for a
-// widget to be drawn.
+// and replayed on the bare SQLite C API as the baseline and run by the stock
+// `sqlite3` tool as another, and waiting for a widget to be drawn.
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -21,8 +21,9 @@ namespace bench {
 
 double median(std::vector<double> v);
 double maximum(const std::vector<double> &v);
-// Peak resident memory of this process so far (VmHWM), MiB.
-double peakMiB();
+// Peak resident memory of this process so far (VmHWM), MiB; of another
+// process from its /proc/<pid>/status.
+double peakMiB(const QString &statusFile = QStringLiteral("/proc/self/status"));
 // CPU time this process has used, user and system, all threads; seconds.
 double cpuSeconds();
 // Milliseconds this process lived before main() (from /proc, 10 ms steps).
@@ -83,6 +84,31 @@ QString mestavalFolder(const Options &o); // --results: the daily volumes
 // "offscreen", or the X display the figures were taken on.
 QString platformName();
 
+// ---- The stock sqlite3 tool ----------------------------------------------
+
+// The `sqlite3` command-line tool on the PATH, run `runs` times on `dbPath`
+// with `sql` as a .sql file on its input and its output thrown away, each
+// run timed as a whole process, from its start until it has exited: what a
+// user who times `sqlite3 file < statements.sql > /dev/null` sees.
+struct ToolRead {
+    bool found = false;          // false: no `sqlite3` on the PATH, nothing else set
+    std::vector<double> ms;      // each run's wall time
+    std::vector<double> peakMiB; // each run's peak resident memory
+    QString error;               // what a failed run said; no runs after it
+    // Collations of the program's connection that the tool lacks: their
+    // COLLATE clauses are left out, and the tool orders by bytes instead.
+    QStringList bytesOrdered;
+};
+ToolRead toolRead(int runs, const QString &dbPath, const QStringList &sql);
+
+// One line of a result table for the tool: its median time in the baseline
+// column, and the ratio of `programMs` to it with its peak memory as the
+// note; or that the tool is not found, or what made it fail. Says once per
+// benchmark which collations the tool ordered by bytes instead.
+void printToolRow(const QString &what, const ToolRead &tool, double programMs);
+// What that line is called under the figure it stands beside.
+inline const QString kToolRow = QStringLiteral("  the sqlite3 tool on the same statements");
+
 // ---- Runs in child processes ---------------------------------------------
 
 // Each run of a start-up is a fresh process: this program again, with
@@ -97,8 +123,13 @@ std::vector<QMap<QString, double>> runChildren(int runs, const QStringList &args
 struct SideBySide {
     std::vector<QMap<QString, double>> program;
     std::vector<QMap<QString, double>> raw;
+    // As many runs of the `sqlite3` tool on the statements of the phase "start".
+    ToolRead tool;
 };
 SideBySide runSideBySide(int runs, const QString &db, const QString &workDir, const QStringList &programArgs = {});
+// The start's rows: `what` took `programMs`, beside the raw C API's start
+// (its rows and the ratio), then the tool's line.
+void printStartRows(const QString &what, double programMs, const SideBySide &runs);
 // The figure `name` of every run, as a list.
 std::vector<double> figure(const std::vector<QMap<QString, double>> &runs, const QString &name);
 
