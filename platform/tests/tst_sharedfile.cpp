@@ -429,8 +429,13 @@ void TestSharedFile::fileThatCannotBeWritten()
     f.close();
 
     std::unique_ptr<QProcess> p(startChild({QStringLiteral("--open"), path}, true));
-    QVERIFY(p->waitForFinished(20000));
+    const bool finished = p->waitForFinished(20000);
     QFile::setPermissions(db.dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A checkout in a folder only its owner may enter (a private temporary
+    // folder, a home folder) keeps the ordinary user from starting us.
+    if (p->error() == QProcess::FailedToStart)
+        QSKIP("an ordinary user cannot start this test program where it was built");
+    QVERIFY(finished);
     if (p->exitCode() == 3)
         QSKIP("the superuser cannot become an ordinary user here");
     QCOMPARE(p->exitCode(), 0);
